@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "palette/transform.h"
+
+// One segment of a preset file with its presets in file order.
+struct PalLib {
+  int32_t StartIndex = 0;
+  int32_t EndIndex = 0;
+  std::vector<TColorMatrix> Presets;
+  friend bool operator==(const PalLib&, const PalLib&) = default;
+};
+
+// Everything a preset file gives the tuner.
+struct TPresetFile {
+  std::vector<PalLib> PalLibs;
+  std::vector<TPalSegment> Segments;          // one per PalLib, matrix = its preset 0
+  std::vector<std::string> SegmentTexts;      // "0~63"
+  std::array<std::vector<std::string>, 4> PresetTexts;  // lists 1 to 4: "[0]   0~63"
+};
+
+// Reads a .wpal file. Raises the error "这可不是有效的调色板配置文件哦！" for a file that is not a
+// valid preset file, and the file layer's error for one that cannot be read.
+TPresetFile LoadPresetFile(const std::string& FileName);
+
+// The bytes of a preset file for palLibs, boundaries taken from StartIndex (and the last
+// EndIndex + 1). Used to make the shipped presets and test fixtures.
+std::vector<uint8_t> EncodePresetFile(const std::vector<PalLib>& palLibs);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "sprite/was.h"
+
+// Nine coefficients in units of 1/256, row by row: C[3*o + i] weighs input component i
+// (0 red, 1 green, 2 blue) in output channel o.
+struct TColorMatrix {
+  std::array<uint32_t, 9> C{};
+  friend bool operator==(const TColorMatrix&, const TColorMatrix&) = default;
+};
+
+inline constexpr TColorMatrix kIdentityMatrix{{256, 0, 0, 0, 256, 0, 0, 0, 256}};
+
+struct TPalSegment {
+  int32_t StartIndex = 0;
+  int32_t EndIndex = 255;
+  TColorMatrix Matrix = kIdentityMatrix;
+  friend bool operator==(const TPalSegment&, const TPalSegment&) = default;
+};
+
+// The default segment: the whole palette, identity matrix.
+inline constexpr TPalSegment kDefaultSegment{};
+
+// Recomputes entries StartIndex..EndIndex of result from source with matrix. Returns false, and
+// touches nothing, when StartIndex < 0 or EndIndex > 255; then the result must not be handed on.
+bool TransformSegment(const TPalette& source, TPalette& result, int32_t StartIndex,
+                      int32_t EndIndex, const TColorMatrix& Matrix);

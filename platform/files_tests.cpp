@@ -1,0 +1,125 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vistel_files_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    const auto bytes = ReadWholeFile(Path(name));
+    return std::string(bytes.begin(), bytes.end());
+  }
+  std::size_t EntryCount() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+  }
+
+  fs::path dir_;
+};
+
+std::string MessageOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST_F(FilesTest, ReadsWholeFileAndNamesMissingOne) {
+  Write("a.bin", std::string("SP\0\x0c", 4));
+  EXPECT_EQ(Read("a.bin"), std::string("SP\0\x0c", 4));
+  Write("empty", "");
+  EXPECT_EQ(Read("empty"), "");
+  const std::string missing = Path("nope.was");
+  const std::string message = MessageOf([&] { ReadWholeFile(missing); });
+  EXPECT_NE(message.find(missing), std::string::npos) << message;
+  EXPECT_NE(MessageOf([&] { ReadWholeFile(dir_.string()); }).find(dir_.string()),
+            std::string::npos);
+}
+
+TEST_F(FilesTest, ReplaceWritesPartsInOrderAndKeepsPermissionBits) {
+  Write("x.was", "old content");
+  ::chmod(Path("x.was").c_str(), 0640);
+  const uint8_t a[] = {'n', 'e'};
+  const uint8_t b[] = {'w'};
+  const std::span<const uint8_t> parts[] = {a, {}, b};
+  ReplaceFile(Path("x.was"), parts);
+  EXPECT_EQ(Read("x.was"), "new");
+  struct stat info {};
+  ASSERT_EQ(::stat(Path("x.was").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(EntryCount(), 1u);  // no temporary left
+
+  ReplaceFile(Path("fresh.was"), parts);
+  EXPECT_EQ(Read("fresh.was"), "new");
+}
+
+TEST_F(FilesTest, FailedReplaceLeavesNothingBehind) {
+  const std::string target = Path("missing_folder/x.was");
+  const uint8_t a[] = {1};
+  const std::span<const uint8_t> parts[] = {a};
+  const std::string message = MessageOf([&] { ReplaceFile(target, parts); });
+  EXPECT_NE(message.find(target), std::string::npos) << message;
+  EXPECT_EQ(EntryCount(), 0u);
+
+  // A folder in the target's place: the rename fails, the temporary file goes.
+  fs::create_directory(Path("taken"));
+  EXPECT_NE(MessageOf([&] { ReplaceFile(Path("taken"), parts); }), "");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(FilesTest, WriterCreatesTruncatesAndNamesFileOnError) {
+  Write("out.tga", "0123456789");
+  {
+    TFileWriter w(Path("out.tga"));
+    w.Write("ab", 2);
+    w.Close();
+  }
+  EXPECT_EQ(Read("out.tga"), "ab");
+  const std::string bad = Path("no/such/out.tga");
+  EXPECT_NE(MessageOf([&] { TFileWriter w(bad); }).find(bad), std::string::npos);
+}
+
+TEST_F(FilesTest, ListsMatchingRegularFilesByNameSorted) {
+  Write("b.wpal", "");
+  Write("a.wpal", "");
+  Write("c.WPAL", "");
+  Write("d.wpal.bak", "");
+  fs::create_directory(Path("e.wpal"));
+  EXPECT_EQ(ListFiles(dir_.string(), "*.wpal"), (std::vector<std::string>{"a.wpal", "b.wpal"}));
+  EXPECT_TRUE(ListFiles(Path("absent"), "*.wpal").empty());
+  EXPECT_TRUE(FileExists(Path("a.wpal")));
+  EXPECT_FALSE(FileExists(Path("e.wpal")));
+  EXPECT_FALSE(FileExists(Path("zzz")));
+}
+
+TEST(ProgramFolder, EndsWithSeparatorAndHoldsThisProgram) {
+  const std::string folder = ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), kPathSeparator);
+  EXPECT_TRUE(fs::exists(fs::path(folder) / "platform_tests"));
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything twice (normal, and with AddressSanitizer + UndefinedBehaviorSanitizer) and
+# runs the whole test suite in both builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=$(nproc)
+for preset in release asan; do
+  echo "== $preset build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  echo "== $preset tests"
+  ctest --preset "$preset" -j "$jobs"
+done

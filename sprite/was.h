@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/raster.h"
+
+// A 16-bit colour word: red in bits 15-11, green in bits 10-5, blue in bits 4-0.
+using RGB565 = uint16_t;
+using TPalette = std::array<RGB565, 256>;
+
+// One decoded pixel: coverage in 32nds (0 transparent, 1..31 partial, 32 opaque), palette index.
+struct TWasCell {
+  uint8_t Alpha = 0;
+  uint8_t Index = 0;
+  friend bool operator==(const TWasCell&, const TWasCell&) = default;
+};
+static_assert(sizeof(TWasCell) == 2);
+
+struct TWasImage {
+  int32_t KeyX = 0;
+  int32_t KeyY = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<TWasCell> Cells;  // Width x Height, row by row from the top
+};
+
+// The fixed 16-byte file header, in file order.
+struct TWasHeader {
+  uint16_t Magic = 0;
+  uint16_t HeaderSize = 0;
+  uint16_t SpriteCount = 0;
+  uint16_t FrameCount = 0;
+  uint16_t Width = 0;
+  uint16_t Height = 0;
+  uint16_t KeyX = 0;
+  uint16_t KeyY = 0;
+  friend bool operator==(const TWasHeader&, const TWasHeader&) = default;
+};
+static_assert(sizeof(TWasHeader) == 16);
+
+inline constexpr uint16_t kWasMagic = 0x5053;  // "SP"
+
+// A failure while decoding image ImageNumber; the message stays the one the user is shown.
+class EWasImageError : public Exception {
+ public:
+  EWasImageError(const std::string& message, int imageNumber)
+      : Exception(message), imageNumber_(imageNumber) {}
+  int ImageNumber() const { return imageNumber_; }
+
+ private:
+  int imageNumber_;
+};
+
+// One WAS sprite file in memory: its header, extra header bytes and every byte after the palette
+// kept as read, every image decoded into cells, and two palettes (as loaded, and working).
+class TWasFile {
+ public:
+  TWasFile();
+  ~TWasFile();
+  TWasFile(const TWasFile&) = delete;
+  TWasFile& operator=(const TWasFile&) = delete;
+
+  void LoadFromFile(const std::string& path);
+  // Loads from bytes already in memory, as if they had been read from path.
+  void LoadFromMemory(std::span<const uint8_t> bytes, const std::string& path);
+  void SaveToFile(const std::string& path) const;
+  void Clear();
+
+  int GetSpriteCount() const;
+  int GetFrameCount() const;
+  std::string GetFileName() const;
+  bool GetLoaded() const;
+  void GetPalette(TPalette& dest) const;
+  void GetOriginalPalette(TPalette& dest) const;
+  void SetPalette(const TPalette& source);
+
+  // Alpha-blends image Number onto target with its key point at (X, Y).
+  void DrawImage(TRaster24& target, int32_t X, int32_t Y, int32_t Number) const;
+  // Writes image Number, colour and alpha, into target with its key point at (X, Y).
+  void DrawImageRGBA(TRaster32& target, int32_t X, int32_t Y, int32_t Number) const;
+  // Writes every image as a 32-bit TGA file beside the loaded file.
+  void ExportTga() const;
+
+  // Read access for tools and tests.
+  const TWasHeader& GetHeader() const { return Header; }
+  const std::vector<TWasImage>& GetImages() const { return Images; }
+  const std::vector<uint8_t>& GetExtraHeader() const { return ExtraHeader; }
+  const std::vector<uint8_t>& GetBody() const { return Body; }
+
+ private:
+  void ResetHeader();
+  void FreeImages();
+  // (the reader type and any per-image drawing aid are the implementation's own)
+
+  TWasHeader Header;
+  std::vector<TWasImage> Images;
+  std::vector<uint8_t> ExtraHeader;
+  int32_t ExtraSize = 0;
+  TPalette OriginalPalette{};
+  TPalette Palette{};
+  std::string FileName;
+  int32_t BodySize = 0;
+  std::vector<uint8_t> Body;
+  bool Loaded = false;
+};
+
+// 1-based position of the last occurrence of SubStr in Text, overlapping ones included; 0 if none.
+int32_t LastPos(const std::string& SubStr, const std::string& Text);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/raster.h"
+#include "sprite/was.h"
+#include "viewer/shell.h"
+#include "viewer/surface.h"
+
+struct TPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+};
+
+// The viewer's state: the open sprite document and the 640 x 480 stage it is composed on, and
+// the document commands. It drives the main window only through its surface, and asks nothing
+// of it until one is attached.
+class TMyGlobal {
+ public:
+  TMyGlobal();
+  virtual ~TMyGlobal();
+  TMyGlobal(const TMyGlobal&) = delete;
+  TMyGlobal& operator=(const TMyGlobal&) = delete;
+
+  // The main window and the desktop services; null detaches. Not owned.
+  void AttachSurface(TMainSurface* surface);
+  void AttachShell(TShell* shell);
+
+  TRaster24& GetStage();
+  void DrawBackground();
+  void ComposeStage();
+  void NextFrame();
+  void ToggleDarkBackground();
+
+  void GetPalette(TPalette& Dest);
+  void GetOriginalPalette(TPalette& Dest);
+  void SetPalette(TPalette Source);
+
+  void UpdateControls();
+  void OpenFile(const std::string& path);
+  void SaveFile();
+  void SaveFileAs(const std::string& path);
+  void CloseFile();
+  void ExportTga();
+
+  // Read access for tools and tests.
+  bool GetLoaded() const { return Loaded; }
+  bool GetDarkBackground() const { return DarkBackground; }
+  int32_t GetCurrentFrame() const { return CurrentFrame; }
+  const TWasFile& GetWasFile() const { return WasFile; }
+
+ private:
+  bool Loaded = false;
+  bool DarkBackground = false;
+  TRaster24 Stage;
+  TWasFile WasFile;
+  int32_t CurrentFrame = -1;
+  std::array<TPoint, 8> SlotPositions;
+
+  TMainSurface* surface_ = nullptr;
+  TShell* shell_ = nullptr;
+};
+
+// The single instance, made at program start before any window.
+extern TMyGlobal* MyGlobal;
