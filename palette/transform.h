@@ -24,7 +24,9 @@ struct TPalSegment {
 // The default segment: the whole palette, identity matrix.
 inline constexpr TPalSegment kDefaultSegment{};
 
-// Recomputes entries StartIndex..EndIndex of result from source with matrix. Returns false, and
-// touches nothing, when StartIndex < 0 or EndIndex > 255; then the result must not be handed on.
+// Recomputes entries StartIndex..EndIndex of result from source with matrix, on raw components
+// (sums wrap modulo 2^32, upper clamp only). Returns false, and touches nothing, when
+// StartIndex < 0 or EndIndex > 255; then the result must not be handed on. A reversed range
+// recomputes nothing but returns true. No allocation.
 bool TransformSegment(const TPalette& source, TPalette& result, int32_t StartIndex,
                       int32_t EndIndex, const TColorMatrix& Matrix);
