@@ -24,7 +24,8 @@ class TMyGlobal {
   TMyGlobal(const TMyGlobal&) = delete;
   TMyGlobal& operator=(const TMyGlobal&) = delete;
 
-  // The main window and the desktop services; null detaches. Not owned.
+  // The main window and the desktop services; null detaches. Not owned. Until a surface is
+  // attached every surface call is skipped; without a shell, see TShell.
   void AttachSurface(TMainSurface* surface);
   void AttachShell(TShell* shell);
 
@@ -39,6 +40,8 @@ class TMyGlobal {
   void SetPalette(TPalette Source);
 
   void UpdateControls();
+  // Errors of the load reach the caller unchanged, after the status, stage and controls have
+  // been brought up to date.
   void OpenFile(const std::string& path);
   void SaveFile();
   void SaveFileAs(const std::string& path);
@@ -52,6 +55,11 @@ class TMyGlobal {
   const TWasFile& GetWasFile() const { return WasFile; }
 
  private:
+  // Status texts, stage, controls and repaint after a load attempt.
+  void RefreshAfterOpen();
+  void SetPanels(const std::string& path, int sprites, int frames);
+  void RepaintNow();
+
   bool Loaded = false;
   bool DarkBackground = false;
   TRaster24 Stage;

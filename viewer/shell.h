@@ -2,7 +2,9 @@
 
 #include <string>
 
-// The desktop services that the document commands use.
+// The desktop services that the document commands use. Without an attached shell the viewer
+// tests files through the file layer, takes every question as answered Cancel and shows no
+// message.
 class TShell {
  public:
   virtual ~TShell() = default;
