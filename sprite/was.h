@@ -8,6 +8,9 @@
 
 #include "platform/error.h"
 #include "platform/raster.h"
+#include "sprite/was_spans.h"
+
+class TByteReader;
 
 // A 16-bit colour word: red in bits 15-11, green in bits 10-5, blue in bits 4-0.
 using RGB565 = uint16_t;
@@ -95,7 +98,10 @@ class TWasFile {
  private:
   void ResetHeader();
   void FreeImages();
-  // (the reader type and any per-image drawing aid are the implementation's own)
+  // Raises the errors that both draw routines check for, before any pixel is touched.
+  void CheckDrawable(int32_t Number) const;
+  // Decodes the image record at the reader's position into image and its spans.
+  static void DecodeImage(TWasImage& image, TWasSpans& spans, TByteReader& reader);
 
   TWasHeader Header;
   std::vector<TWasImage> Images;
@@ -107,6 +113,7 @@ class TWasFile {
   int32_t BodySize = 0;
   std::vector<uint8_t> Body;
   bool Loaded = false;
+  std::vector<TWasSpans> Spans;  // one per image, beside Images
 };
 
 // 1-based position of the last occurrence of SubStr in Text, overlapping ones included; 0 if none.

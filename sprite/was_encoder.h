@@ -20,8 +20,13 @@ struct TWasSource {
 TWasHeader MakeWasHeader(int sprites, int frames, int width, int height, int keyX, int keyY,
                          int extraSize = 0);
 
-// Encodes one row of cells into row codes.
+// Encodes one row of cells into row codes: skips for transparent runs, repeat runs for two or more
+// equal opaque cells, literal runs for the rest of the opaque cells, alpha runs for two or more
+// equal partial cells, alpha pixels for single ones, and end-of-row when the rest is transparent.
+// Decoding gives back every cell exactly: a transparent cell with a non-zero index is kept by an
+// alpha pixel of alpha 0 (the blank cell is alpha 0, index 0). Throws for an alpha above 32.
 std::vector<uint8_t> EncodeWasRow(std::span<const TWasCell> row);
 
-// Encodes a whole file in the WAS layout.
+// Encodes a whole file in the WAS layout: header, extra bytes, palette, one offset per image, then
+// each image record with its rows. Throws when an image's cells do not match its size.
 std::vector<uint8_t> EncodeWas(const TWasSource& source);

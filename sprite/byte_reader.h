@@ -1,0 +1,68 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "platform/error.h"
+
+// Raised by TByteReader for any read or seek past its bytes; callers that know what was being
+// read turn it into a message for the user.
+class EReadPastEnd : public Exception {
+ public:
+  EReadPastEnd() : Exception("读取位置超出文件范围！") {}
+};
+
+// A read position over bytes it does not own. Every access is checked against the end; nothing
+// past it is ever touched. Multi-byte numbers are little-endian.
+class TByteReader {
+ public:
+  explicit TByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+  std::size_t Size() const { return bytes_.size(); }
+  std::size_t Position() const { return pos_; }
+  std::size_t Remaining() const { return bytes_.size() - pos_; }
+
+  // Any position up to and including the end is valid.
+  void Seek(std::size_t pos) {
+    if (pos > bytes_.size()) throw EReadPastEnd();
+    pos_ = pos;
+  }
+
+  // The next n bytes, to be read before the next call.
+  const uint8_t* Take(std::size_t n) {
+    if (n > Remaining()) throw EReadPastEnd();
+    const uint8_t* p = bytes_.data() + pos_;
+    pos_ += n;
+    return p;
+  }
+
+  uint8_t U8() {
+    if (pos_ >= bytes_.size()) throw EReadPastEnd();
+    return bytes_[pos_++];
+  }
+  uint16_t U16() {
+    const uint8_t* p = Take(2);
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+  }
+  uint32_t U32() {
+    const uint8_t* p = Take(4);
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  }
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+
+  // Copies up to n bytes into dest and returns how many there were; never fails.
+  std::size_t ReadUpTo(void* dest, std::size_t n) {
+    const std::size_t count = std::min(n, Remaining());
+    if (count > 0) std::memcpy(dest, bytes_.data() + pos_, count);
+    pos_ += count;
+    return count;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  std::size_t pos_ = 0;
+};

@@ -1,0 +1,50 @@
+#include <cstdio>
+
+#include "platform/files.h"
+#include "sprite/tga_names.h"
+#include "sprite/was.h"
+
+int32_t LastPos(const std::string& SubStr, const std::string& Text) {
+  if (SubStr.empty()) return 0;
+  const std::size_t at = Text.rfind(SubStr);
+  return at == std::string::npos ? 0 : static_cast<int32_t>(at + 1);
+}
+
+std::string TgaBaseName(const std::string& fileName) {
+  const int32_t dot = LastPos(".", fileName);
+  const int32_t separator = LastPos(std::string(1, kPathSeparator), fileName);
+  return dot > separator ? fileName.substr(0, static_cast<std::size_t>(dot - 1)) : fileName;
+}
+
+std::string TgaImageName(const std::string& base, int sprite, int frame) {
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, "%X%.3d.tga", static_cast<unsigned>(sprite), frame);
+  return base + suffix;
+}
+
+void TWasFile::ExportTga() const {
+  const std::string base = TgaBaseName(FileName);
+  const int width = Header.Width;
+  const int height = Header.Height;
+  // Uncompressed true-colour, 32 bits a pixel with 8 alpha bits, bottom row first.
+  uint8_t tgaHeader[18] = {};
+  tgaHeader[2] = 2;
+  tgaHeader[12] = static_cast<uint8_t>(width);
+  tgaHeader[13] = static_cast<uint8_t>(width >> 8);
+  tgaHeader[14] = static_cast<uint8_t>(height);
+  tgaHeader[15] = static_cast<uint8_t>(height >> 8);
+  tgaHeader[16] = 32;
+  tgaHeader[17] = 8;
+  TRaster32 scratch(width, height);
+  const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
+  for (std::size_t i = 0; i < Images.size(); ++i) {
+    const int sprite = static_cast<int>(i / Header.FrameCount);
+    const int frame = static_cast<int>(i % Header.FrameCount);
+    TFileWriter file(TgaImageName(base, sprite, frame));
+    file.Write(tgaHeader, sizeof tgaHeader);
+    scratch.Clear();
+    DrawImageRGBA(scratch, Header.KeyX, Header.KeyY, static_cast<int32_t>(i));
+    for (int y = height - 1; y >= 0; --y) file.Write(scratch.ScanLine(y), rowBytes);
+    file.Close();
+  }
+}

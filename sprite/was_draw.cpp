@@ -1,0 +1,130 @@
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "sprite/was.h"
+
+// Pixels are stored as one 32-bit word whose low byte is blue.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+// The part of an image that lands inside a W x H raster: source columns [sx0, w) and rows
+// [sy0, h) go to destination (dx, dy) onward. 64-bit so that far-off points cannot overflow.
+struct TClip {
+  int64_t dx, dy, sx0, sy0, w, h;
+};
+
+bool ClipImage(const TWasImage& img, int32_t X, int32_t Y, int W, int H, TClip& c) {
+  c = {int64_t{X} - img.KeyX, int64_t{Y} - img.KeyY, 0, 0, img.Width, img.Height};
+  if (W < c.dx || H < c.dy) return false;
+  if (W < c.dx + c.w) c.w = W - c.dx;
+  if (H < c.dy + c.h) c.h = H - c.dy;
+  if (c.dx < 0) {
+    c.sx0 = -c.dx;
+    c.dx = 0;
+  }
+  if (c.dy < 0) {
+    c.sy0 = -c.dy;
+    c.dy = 0;
+  }
+  return c.sx0 < c.w && c.sy0 < c.h;
+}
+
+// Blue in bits 0-7, green 8-15, red 16-23: each channel shifted up, low bits left empty.
+void ShiftedColours(const TPalette& palette, uint32_t (&colours)[256]) {
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t c = palette[i];
+    colours[i] = (c & 0x1F) << 3 | ((c >> 5) & 0x3F) << 10 | (c >> 11) << 19;
+  }
+}
+
+// The same layout with the low bits filled from the channel's own low bits.
+void FilledColours(const TPalette& palette, uint32_t (&colours)[256]) {
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t c = palette[i];
+    const uint32_t b5 = c & 0x1F, g6 = (c >> 5) & 0x3F, r5 = c >> 11;
+    colours[i] = (b5 * 8 + b5 % 8) | (g6 * 4 + g6 % 4) << 8 | (r5 * 8 + r5 % 8) << 16;
+  }
+}
+
+// d + (s - d) * a / 32, the division truncating toward zero.
+inline uint8_t Blend(int d, int s, int a) {
+  const int t = (s - d) * a;
+  return static_cast<uint8_t>(d + ((t + ((t >> 31) & 31)) >> 5));
+}
+
+void DrawOpaque(uint8_t* d, const TWasCell* s, int64_t n, const uint32_t (&colours)[256]) {
+  // Four-byte stores; each spills one byte into the next pixel, which is written next.
+  for (int64_t i = 0; i < n - 1; ++i, d += 3) std::memcpy(d, &colours[s[i].Index], 4);
+  const uint32_t last = colours[s[n - 1].Index];
+  d[0] = static_cast<uint8_t>(last);
+  d[1] = static_cast<uint8_t>(last >> 8);
+  d[2] = static_cast<uint8_t>(last >> 16);
+}
+
+void DrawPartial(uint8_t* d, const TWasCell* s, int64_t n, const uint32_t (&colours)[256]) {
+  for (int64_t i = 0; i < n; ++i, d += 3) {
+    const uint32_t c = colours[s[i].Index];
+    const int a = s[i].Alpha;
+    d[0] = Blend(d[0], static_cast<int>(c & 0xFF), a);
+    d[1] = Blend(d[1], static_cast<int>((c >> 8) & 0xFF), a);
+    d[2] = Blend(d[2], static_cast<int>(c >> 16), a);
+  }
+}
+
+}  // namespace
+
+void TWasFile::CheckDrawable(int32_t Number) const {
+  if (!Loaded) throw Exception("没加载图片，画什么啊！");
+  if (Number < 0 || static_cast<std::size_t>(Number) >= Images.size())
+    throw Exception("没有第" + std::to_string(Number) + "张图片，没法画！");
+}
+
+void TWasFile::DrawImage(TRaster24& target, int32_t X, int32_t Y, int32_t Number) const {
+  CheckDrawable(Number);
+  const TWasImage& img = Images[Number];
+  TClip c;
+  if (!ClipImage(img, X, Y, target.Width(), target.Height(), c)) return;
+  uint32_t colours[256];
+  ShiftedColours(Palette, colours);
+  const TWasSpans& spans = Spans[Number];
+  for (int64_t sy = c.sy0; sy < c.h; ++sy) {
+    // Destination of source column sx is row + 3 * (sx - sx0).
+    uint8_t* row = target.ScanLine(static_cast<int>(c.dy + sy - c.sy0)) + 3 * c.dx;
+    const TWasCell* cells = img.Cells.data() + sy * img.Width;
+    for (uint32_t k = spans.RowFirst[sy]; k < spans.RowFirst[sy + 1]; ++k) {
+      const TWasSpan& span = spans.Spans[k];
+      const int64_t from = std::max<int64_t>(span.Start, c.sx0);
+      const int64_t to = std::min<int64_t>(int64_t{span.Start} + span.Length, c.w);
+      if (from >= to) {
+        if (span.Start >= c.w) break;
+        continue;
+      }
+      if (span.Opaque)
+        DrawOpaque(row + 3 * (from - c.sx0), cells + from, to - from, colours);
+      else
+        DrawPartial(row + 3 * (from - c.sx0), cells + from, to - from, colours);
+    }
+  }
+}
+
+void TWasFile::DrawImageRGBA(TRaster32& target, int32_t X, int32_t Y, int32_t Number) const {
+  CheckDrawable(Number);
+  const TWasImage& img = Images[Number];
+  TClip c;
+  if (!ClipImage(img, X, Y, target.Width(), target.Height(), c)) return;
+  uint32_t colours[256];
+  FilledColours(Palette, colours);
+  for (int64_t sy = c.sy0; sy < c.h; ++sy) {
+    uint8_t* d = target.ScanLine(static_cast<int>(c.dy + sy - c.sy0)) + 4 * c.dx;
+    const TWasCell* cells = img.Cells.data() + sy * img.Width;
+    for (int64_t sx = c.sx0; sx < c.w; ++sx, d += 4) {
+      const uint32_t a = cells[sx].Alpha;
+      const uint32_t alphaByte = a == 32 ? 255 : a * 8;
+      const uint32_t pixel = a == 0 ? 0 : colours[cells[sx].Index] | alphaByte << 24;
+      std::memcpy(d, &pixel, 4);
+    }
+  }
+}

@@ -1,0 +1,302 @@
+#include "sprite/was.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/files.h"
+#include "sprite/sprite_test_support.h"
+#include "sprite/was_encoder.h"
+
+using namespace sprite_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void PutU32(Bytes& bytes, std::size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// Appends an image record of the given size whose row table has one entry per given row, each
+// row's codes placed after the table, and points image slot at it; no encoder involved.
+void AppendRawImage(Bytes& bytes, int slot, int32_t width, int32_t height,
+                    const std::vector<Bytes>& rows) {
+  const std::size_t record = bytes.size();
+  const std::size_t headerSize = bytes[2] | bytes[3] << 8;
+  PutU32(bytes, 4 + headerSize + 512 + 4 * slot, static_cast<uint32_t>(record - 4 - headerSize));
+  bytes.resize(record + 16 + 4 * rows.size());
+  PutU32(bytes, record + 8, static_cast<uint32_t>(width));
+  PutU32(bytes, record + 12, static_cast<uint32_t>(height));
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    PutU32(bytes, record + 16 + 4 * r, static_cast<uint32_t>(bytes.size() - record));
+    bytes.insert(bytes.end(), rows[r].begin(), rows[r].end());
+  }
+}
+
+Bytes RawImageFile(int32_t width, int32_t height, const std::vector<Bytes>& rows) {
+  Bytes bytes = MakeFile({std::nullopt}, 1, 1);
+  AppendRawImage(bytes, 0, width, height, rows);
+  return bytes;
+}
+
+Bytes RawImageFile(int32_t width, const Bytes& row) { return RawImageFile(width, 1, {row}); }
+
+TWasImage Decoded(const Bytes& bytes) {
+  TWasFile file;
+  file.LoadFromMemory(bytes, "t.was");
+  return file.GetImages().at(0);
+}
+
+TEST(WasLoad, DecodesTheRowCodes) {
+  struct Case {
+    const char* name;
+    int32_t width;
+    Bytes row;
+    std::vector<TWasCell> cells;
+  };
+  const Case cases[] = {
+      {"worked example",
+       8,
+       {0xC2, 0x83, 0x05, 0x41, 0x07, 0x22, 0x09, 0x00},
+       {{0, 0}, {0, 0}, {32, 5}, {32, 5}, {32, 5}, {32, 7}, {2, 9}, {0, 0}}},
+      {"alpha byte keeps its low five bits", 3, {0x03, 0xFF, 0x10}, {{31, 16}, {31, 16}, {31, 16}}},
+      {"empty literal, repeat and skip produce nothing",
+       2,
+       {0x40, 0x80, 0x33, 0xC0, 0x42, 0x01, 0x02},
+       {{32, 1}, {32, 2}}},
+      {"alpha pixel 0x20 keeps its index", 2, {0x20, 0x44, 0x00}, {{0, 0x44}, {0, 0}}},
+      // The row is full after its last code; the overflowing byte after it is never read.
+      {"a full row reads no further", 2, {0x82, 0x06, 0xFF}, {{32, 6}, {32, 6}}},
+      {"a full row may end at the end of the file", 1, {0x41, 0x09}, {{32, 9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWasImage expected = MakeImage(c.width, 1);
+    expected.Cells = c.cells;
+    EXPECT_TRUE(SameCells(expected, Decoded(RawImageFile(c.width, c.row))));
+  }
+}
+
+TEST(WasLoad, ReadsHeaderExtraBytesPaletteAndImages) {
+  for (const int extra : {0, 20}) {
+    SCOPED_TRACE(extra);
+    Bytes extraBytes(extra);
+    for (int i = 0; i < extra; ++i) extraBytes[i] = static_cast<uint8_t>(100 + i);
+    TWasImage second = MakeImage(3, 2, 1, 2, {32, 7});
+    At(second, 0, 1) = {12, 9};
+    const Bytes bytes = MakeFile(
+        {MakeImage(1, 1, 0, 0, {32, 1}), second, std::nullopt, MakeImage(0, 4), MakeImage(5, 0)}, 1,
+        5, RampPalette(), extraBytes);
+    TWasFile file;
+    file.LoadFromMemory(bytes, "dir/hero.was");
+    ASSERT_TRUE(file.GetLoaded());
+    EXPECT_EQ(file.GetSpriteCount(), 1);
+    EXPECT_EQ(file.GetFrameCount(), 5);
+    EXPECT_EQ(file.GetFileName(), "dir/hero.was");
+    EXPECT_EQ(file.GetHeader(), MakeWasHeader(1, 5, 64, 48, 10, 20, extra));
+    EXPECT_EQ(file.GetExtraHeader(), extraBytes);
+    EXPECT_EQ(file.GetBody(), Bytes(bytes.begin() + 528 + extra, bytes.end()));
+    TPalette palette, original;
+    file.GetPalette(palette);
+    file.GetOriginalPalette(original);
+    EXPECT_EQ(palette, RampPalette());
+    EXPECT_EQ(original, RampPalette());
+
+    const auto& images = file.GetImages();
+    ASSERT_EQ(images.size(), 5u);
+    EXPECT_TRUE(SameCells(second, images[1]));
+    EXPECT_EQ(images[1].KeyX, 1);
+    EXPECT_EQ(images[1].KeyY, 2);
+    // Offset 0: a 1x1 transparent placeholder with its key point at (0, 0).
+    EXPECT_TRUE(SameCells(MakeImage(1, 1), images[2]));
+    EXPECT_EQ(images[2].KeyX, 0);
+    EXPECT_EQ(images[2].KeyY, 0);
+    EXPECT_TRUE(images[3].Cells.empty());
+    EXPECT_TRUE(images[4].Cells.empty());
+  }
+}
+
+struct BadFile {
+  const char* name;
+  Bytes bytes;
+  std::string message;
+  int imageNumber;  // -1: not a failure inside an image
+};
+
+Bytes Header(std::initializer_list<uint8_t> head) {
+  Bytes bytes(head);
+  bytes.resize(16 + 512 + 4, 0);
+  return bytes;
+}
+
+Bytes WithOffset(Bytes bytes, uint32_t offset) {
+  PutU32(bytes, 528, offset);
+  return bytes;
+}
+
+Bytes Truncated(Bytes bytes, std::size_t drop) {
+  bytes.resize(bytes.size() - drop);
+  return bytes;
+}
+
+std::vector<BadFile> BadFiles() {
+  const Bytes good = OneImageFile(MakeImage(4, 3, 0, 0, {32, 1}));
+  const std::size_t record = 532;
+  // Five images sharing one record of 2^26 cells: each is allowed, together they are too many.
+  Bytes manyImages = MakeFile(std::vector<std::optional<TWasImage>>(5), 5, 1);
+  AppendRawImage(manyImages, 0, 1 << 13, 1 << 13, {{0x00}});
+  for (int i = 1; i < 5; ++i) PutU32(manyImages, 528 + 4 * i, 512 + 20);
+  Bytes rowOutside = RawImageFile(2, {0x00});
+  PutU32(rowOutside, record + 16, 4096);
+  Bytes laterRow = MakeFile({MakeImage(2, 2, 0, 0, {32, 1}), std::nullopt}, 1, 2);
+  AppendRawImage(laterRow, 1, 3, 3, {{0x00}, {0xC3}, {0xC4}});
+
+  return {
+      {"empty file", {}, "错误的文件标识！", -1},
+      {"wrong tag", Header({0x53, 0x51, 12, 0, 1, 0, 1, 0}), "错误的文件标识！", -1},
+      {"header size 10", Header({0x53, 0x50, 10, 0, 1, 0, 1, 0}), "错误的文件版本，请与作者联系！",
+       -1},
+      {"tag and header size only", {0x53, 0x50, 12, 0}, "错误的精灵数或帧数！", -1},
+      {"no frames", Header({0x53, 0x50, 12, 0, 1, 0, 0, 0}), "错误的精灵数或帧数！", -1},
+      {"extra bytes cut",
+       {0x53, 0x50, 40, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2},
+       "文件不完整，调色板缺失！",
+       -1},
+      {"palette cut", Truncated(Header({0x53, 0x50, 12, 0, 1, 0, 1, 0}), 5),
+       "文件不完整，调色板缺失！", -1},
+      {"offset table cut", Truncated(Header({0x53, 0x50, 12, 0, 2, 0, 1, 0}), 0),
+       "文件不完整，图片偏移表缺失！", -1},
+      {"image past the end", WithOffset(good, 1u << 31), "图片数据超出文件范围！", 0},
+      {"record cut", Truncated(good, good.size() - record - 10), "图片数据超出文件范围！", 0},
+      {"negative height", RawImageFile(1, -1, {}), "图片的宽度或高度错误！", 0},
+      {"negative width", RawImageFile(-1, {0x00}), "图片的宽度或高度错误！", 0},
+      {"too many cells in an image", RawImageFile((1 << 13) + 1, 1 << 13, {{0x00}}),
+       "图片太大，无法载入！", 0},
+      {"too many cells in the file", manyImages, "文件中图片的像素总数太多，无法载入！", -1},
+      {"row table outside the file", RawImageFile(1, 1 << 20, {{0x00}}),
+       "图片的行偏移表超出文件范围！", 0},
+      {"row outside the file", rowOutside, "第0行的数据超出文件范围！", 0},
+      {"row codes run out", RawImageFile(5, {0xC1}), "第0行的数据超出文件范围！", 0},
+      {"literal bytes run out", RawImageFile(5, {0x45, 1, 2}), "第0行的数据超出文件范围！", 0},
+      {"repeat index missing", RawImageFile(5, {0x82}), "第0行的数据超出文件范围！", 0},
+      {"alpha run cut", RawImageFile(5, {0x02, 0x04}), "第0行的数据超出文件范围！", 0},
+      {"literal past the width", RawImageFile(2, {0x43, 1, 2, 3}), "第0行遇到错误数据啦！", 0},
+      {"skip past the width", RawImageFile(3, {0xC4}), "第0行遇到错误数据啦！", 0},
+      {"alpha run past the width", RawImageFile(3, {0xC1, 0x03, 9, 9}), "第0行遇到错误数据啦！", 0},
+      {"overflow in row 2 of image 1", laterRow, "第2行遇到错误数据啦！", 1},
+  };
+}
+
+TEST(WasLoad, RejectsBadFilesAndEndsEmpty) {
+  const std::vector<BadFile> cases = BadFiles();
+  const Bytes good = OneImageFile(MakeImage(4, 3, 0, 0, {32, 1}));
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWasFile file;
+    file.LoadFromMemory(good, "good.was");
+    try {
+      file.LoadFromMemory(c.bytes, "bad.was");
+      ADD_FAILURE() << "no error";
+    } catch (const EWasImageError& error) {
+      EXPECT_EQ(error.what(), c.message);
+      EXPECT_EQ(error.ImageNumber(), c.imageNumber);
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.what(), c.message);
+      EXPECT_EQ(-1, c.imageNumber);
+    }
+    EXPECT_FALSE(file.GetLoaded());
+    EXPECT_EQ(file.GetFileName(), "");
+    EXPECT_THROW(file.DrawImage(*std::make_unique<TRaster24>(4, 4), 0, 0, 0), Exception);
+  }
+}
+
+class WasFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() / ("vistel_was_" + std::to_string(::getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  void Write(const std::string& name, const Bytes& bytes) const {
+    std::ofstream(Path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(WasFileTest, SaveWritesTheLoadedFileBackByteForByte) {
+  TWasImage image = MakeImage(5, 4, 2, 3, {32, 4});
+  At(image, 1, 1) = {};
+  Bytes bytes = MakeFile({image, std::nullopt}, 2, 1, RampPalette(), {1, 2, 3});
+  bytes.insert(bytes.end(), {0xDE, 0xAD});  // trailing bytes are kept too
+  Write("in.was", bytes);
+  TWasFile file;
+  file.LoadFromFile(Path("in.was"));
+  file.SaveToFile(Path("out.was"));
+  EXPECT_TRUE(SameBytes(bytes, ReadWholeFile(Path("out.was"))));
+
+  // A new working palette changes only the palette bytes, and the file may overwrite itself.
+  TPalette changed = RampPalette();
+  changed[0] = 0xF00F;
+  changed[255] = 0x0102;
+  file.SetPalette(changed);
+  file.SaveToFile(Path("in.was"));
+  Bytes expected = bytes;
+  const std::size_t palette = 4 + 15;
+  expected[palette] = 0x0F;
+  expected[palette + 1] = 0xF0;
+  expected[palette + 510] = 0x02;
+  expected[palette + 511] = 0x01;
+  EXPECT_TRUE(SameBytes(expected, ReadWholeFile(Path("in.was"))));
+  TPalette working, original;
+  file.GetPalette(working);
+  file.GetOriginalPalette(original);
+  EXPECT_EQ(working, changed);
+  EXPECT_EQ(original, RampPalette());
+}
+
+TEST_F(WasFileTest, FailedSaveLeavesNoFile) {
+  TWasFile file;
+  file.LoadFromMemory(OneImageFile(MakeImage(1, 1)), "a.was");
+  EXPECT_THROW(file.SaveToFile(Path("missing/out.was")), Exception);
+  EXPECT_FALSE(fs::exists(Path("missing")));
+}
+
+TEST_F(WasFileTest, UnreadableFileLeavesTheDocumentLoaded) {
+  Write("a.was", OneImageFile(MakeImage(3, 2, 0, 0, {32, 8})));
+  TWasFile file;
+  file.LoadFromFile(Path("a.was"));
+  const std::string message = ErrorOf([&] { file.LoadFromFile(Path("none.was")); });
+  EXPECT_NE(message.find(Path("none.was")), std::string::npos) << message;
+  EXPECT_TRUE(file.GetLoaded());
+  EXPECT_EQ(file.GetFileName(), Path("a.was"));
+  EXPECT_TRUE(SameCells(MakeImage(3, 2, 0, 0, {32, 8}), file.GetImages().at(0)));
+}
+
+TEST(WasFile, ClearEmptiesTheDocumentButKeepsThePalettes) {
+  TWasFile file;
+  file.LoadFromMemory(MakeFile({MakeImage(1, 1)}, 1, 1, RampPalette(), {7}), "a.was");
+  file.Clear();
+  EXPECT_FALSE(file.GetLoaded());
+  EXPECT_EQ(file.GetSpriteCount(), 0);
+  EXPECT_EQ(file.GetFrameCount(), 0);
+  EXPECT_EQ(file.GetFileName(), "");
+  EXPECT_EQ(file.GetHeader(), TWasHeader{});
+  EXPECT_TRUE(file.GetImages().empty());
+  EXPECT_TRUE(file.GetBody().empty());
+  EXPECT_TRUE(file.GetExtraHeader().empty());
+  TPalette palette;
+  file.GetPalette(palette);
+  EXPECT_EQ(palette, RampPalette());
+}
+
+}  // namespace
