@@ -24,8 +24,9 @@ constexpr TColor kGuideColor{0, 0, 255};
 constexpr TColor kKeyCrossColor{0, 255, 0};
 constexpr TColor kMarkColor{255, 0, 0};
 
-// Guide square outline corners and the preview of image 0.
+// The guide square runs from (0, 0) to (kGuideEnd, kGuideEnd), outline only.
 constexpr int kGuideEnd = 255;
+// Where image 0 is previewed with its key point, under a cross of two lines of 2 x arm pixels.
 constexpr TPoint kPreviewAt{130, 161};
 constexpr int kKeyCrossArm = 5;
 // Half extents of the X mark under each slot.
