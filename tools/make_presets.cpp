@@ -41,7 +41,7 @@ inline constexpr M kCool{{205, 0, 0, 0, 243, 0, 0, 0, 307}};
 inline constexpr M kDarker{{179, 0, 0, 0, 179, 0, 0, 0, 179}};
 inline constexpr M kBrighter{{333, 0, 0, 0, 333, 0, 0, 0, 333}};
 
-struct TPresetFileSpec {
+struct TShippedFile {
   const char* Name;
   std::vector<PalLib> PalLibs;
 };
@@ -62,12 +62,12 @@ const std::vector<M> kSwaps{kOriginal,    kRedToBlue,     kRedToGreen,
 const std::vector<M> kTones{kOriginal, kWarm, kCool, kDarker, kBrighter};
 const std::vector<M> kMoods{kOriginal, kGrey, kFaded, kSepia};
 
-struct TPresetFolder {
+struct TShippedFolder {
   const char* Name;
-  std::vector<TPresetFileSpec> Files;
+  std::vector<TShippedFile> Files;
 };
 
-std::vector<TPresetFolder> ShippedFolders() {
+std::vector<TShippedFolder> ShippedFolders() {
   return {
       {"梦幻调色板",
        {{"四段换色.wpal", Segments(kQuarters, kSwaps)},
@@ -81,10 +81,10 @@ std::vector<TPresetFolder> ShippedFolders() {
 }
 
 void WriteFolders(const std::filesystem::path& root) {
-  for (const TPresetFolder& folder : ShippedFolders()) {
+  for (const TShippedFolder& folder : ShippedFolders()) {
     const std::filesystem::path dir = root / folder.Name;
     std::filesystem::create_directories(dir);
-    for (const TPresetFileSpec& file : folder.Files) {
+    for (const TShippedFile& file : folder.Files) {
       const std::vector<uint8_t> bytes = EncodePresetFile(file.PalLibs);
       const std::span<const uint8_t> parts[] = {bytes};
       ReplaceFile((dir / file.Name).string(), parts);
