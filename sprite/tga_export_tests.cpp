@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "sprite/sprite_test_support.h"
+#include "sprite/tga_names.h"
+#include "sprite/was.h"
+#include "sprite/was_encoder.h"
+
+using namespace sprite_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(LastPos, FindsTheStartOfTheLastOccurrence) {
+  struct Case {
+    const char *sub, *text;
+    int32_t expected;
+  };
+  const Case cases[] = {{"aa", "aaa", 2}, {".", "a.b.c", 4}, {"", "abc", 0}, {"x", "abc", 0},
+                        {".", ".", 1},    {"abc", "abc", 1}, {"ab", "a", 0}, {".", "", 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(LastPos(c.sub, c.text), c.expected) << c.sub << " " << c.text;
+}
+
+TEST(TgaNames, CutTheExtensionOfTheFileNameOnly) {
+  const std::pair<const char*, const char*> bases[] = {{"sprites/hero.was", "sprites/hero"},
+                                                       {"a.b.was", "a.b"},
+                                                       {"hero", "hero"},
+                                                       {"art.old/hero", "art.old/hero"},
+                                                       {"art.old/h.wap", "art.old/h"},
+                                                       {"", ""}};
+  for (const auto& [path, base] : bases) EXPECT_EQ(TgaBaseName(path), base) << path;
+
+  const std::tuple<int, int, const char*> names[] = {
+      {0, 7, "b0007.tga"},  {10, 12, "bA012.tga"},   {1, 1234, "b11234.tga"},
+      {15, 0, "bF000.tga"}, {16, 999, "b10999.tga"}, {255, 5, "bFF005.tga"}};
+  for (const auto& [sprite, frame, name] : names) EXPECT_EQ(TgaImageName("b", sprite, frame), name);
+}
+
+class TgaExportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() / ("vistel_tga_" + std::to_string(::getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(TgaExportTest, WritesEveryImageBottomRowFirstBesideTheFile) {
+  // Frame 5 x 4 with key point (2, 1); image 1 overhangs the frame, image 4 is missing.
+  TWasImage small = MakeImage(2, 2, 1, 1, {32, 3});
+  At(small, 0, 1) = {9, 4};
+  TWasImage large = MakeImage(9, 7, 4, 3, {20, 7});
+  At(large, 4, 3) = {};
+  TWasSource source;
+  source.Header = MakeWasHeader(2, 3, 5, 4, 2, 1);
+  source.Palette = RampPalette();
+  source.Images = {small, large, small, large, std::nullopt, small};
+  TWasFile file;
+  file.LoadFromMemory(EncodeWas(source), Path("hero.was"));
+  file.ExportTga();
+
+  const char* names[] = {"hero0000.tga", "hero0001.tga", "hero0002.tga",
+                         "hero1000.tga", "hero1001.tga", "hero1002.tga"};
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 6);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::vector<uint8_t> tga = ReadWholeFile(Path(names[i]));
+    ASSERT_EQ(tga.size(), 18u + 4 * 5 * 4);
+    const std::vector<uint8_t> header(tga.begin(), tga.begin() + 18);
+    EXPECT_TRUE(SameBytes(
+        std::vector<uint8_t>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 4, 0, 0x20, 0x08}, header));
+    TRaster32 expected(5, 4);
+    file.DrawImageRGBA(expected, 2, 1, i);
+    for (int row = 0; row < 4; ++row) {
+      const std::vector<uint8_t> got(tga.begin() + 18 + 20 * row, tga.begin() + 38 + 20 * row);
+      const uint8_t* want = expected.ScanLine(3 - row);
+      EXPECT_TRUE(SameBytes(std::vector<uint8_t>(want, want + 20), got)) << "file row " << row;
+    }
+    for (std::size_t k = 21; k < tga.size(); k += 4)
+      EXPECT_TRUE(tga[k] == 0 || tga[k] == 255 || tga[k] % 8 == 0) << "alpha at " << k;
+    if (i == 4) {
+      EXPECT_EQ(std::count(tga.begin() + 18, tga.end(), 0), 80);
+    }
+  }
+  // hero0000: the 2 x 2 image covers frame columns 1-2 of frame rows 0-1, which are the last two
+  // rows of the file; the bottom frame row comes first and is blank.
+  const std::vector<uint8_t> first = ReadWholeFile(Path("hero0000.tga"));
+  const auto alphaAt = [&](int x, int frameRow) {
+    return first[18 + (3 - frameRow) * 20 + 4 * x + 3];
+  };
+  EXPECT_EQ(alphaAt(1, 3), 0);
+  EXPECT_EQ(alphaAt(1, 0), 255);
+  EXPECT_EQ(alphaAt(2, 0), 255);
+  EXPECT_EQ(alphaAt(1, 1), 72);
+  EXPECT_EQ(alphaAt(2, 1), 255);
+  EXPECT_EQ(alphaAt(3, 1), 0);
+}
+
+TEST_F(TgaExportTest, EmptyFrameGivesHeaderOnlyFiles) {
+  TWasSource source;
+  source.Header = MakeWasHeader(1, 1, 0, 3, 0, 0);
+  source.Images = {MakeImage(2, 2, 0, 0, {32, 1})};
+  TWasFile file;
+  file.LoadFromMemory(EncodeWas(source), Path("flat.tcp"));
+  file.ExportTga();
+  EXPECT_EQ(ReadWholeFile(Path("flat0000.tga")).size(), 18u);
+}
+
+TEST_F(TgaExportTest, StopsAtAFileThatCannotBeCreated) {
+  TWasFile file;
+  file.LoadFromMemory(MakeFile({MakeImage(1, 1), MakeImage(1, 1)}, 1, 2), Path("gone/x.was"));
+  const std::string message = ErrorOf([&] { file.ExportTga(); });
+  EXPECT_NE(message.find(Path("gone/x0000.tga")), std::string::npos) << message;
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+#include "sprite/sprite_test_support.h"
+#include "sprite/was.h"
+
+using namespace sprite_test;
+
+namespace {
+
+RGB565 Word(int r5, int g6, int b5) { return static_cast<RGB565>(r5 << 11 | g6 << 5 | b5); }
+
+// A loaded document of one image drawn from palette.
+struct OneImage {
+  explicit OneImage(const TWasImage& image, const TPalette& palette = RampPalette()) {
+    file.LoadFromMemory(OneImageFile(image, palette), "one.was");
+  }
+  TWasFile file;
+};
+
+void Fill(TRaster24& raster, uint8_t value) {
+  for (int y = 0; y < raster.Height(); ++y)
+    std::memset(raster.ScanLine(y), value, 3 * static_cast<std::size_t>(raster.Width()));
+}
+
+TEST(WasDraw, RefusesWithoutAFileOrForAMissingImage) {
+  TWasFile empty;
+  TRaster24 raster24(4, 4);
+  TRaster32 raster32(4, 4);
+  for (const int number : {0, -1, 5}) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(ErrorOf([&] { empty.DrawImage(raster24, 0, 0, number); }), "没加载图片，画什么啊！");
+    EXPECT_EQ(ErrorOf([&] { empty.DrawImageRGBA(raster32, 0, 0, number); }),
+              "没加载图片，画什么啊！");
+  }
+  TWasFile file;
+  file.LoadFromMemory(MakeFile({MakeImage(2, 2, 0, 0, {32, 1}), std::nullopt}, 1, 2), "a.was");
+  for (const auto& [number, message] :
+       {std::pair{2, "没有第2张图片，没法画！"}, std::pair{-1, "没有第-1张图片，没法画！"},
+        std::pair{INT32_MIN, "没有第-2147483648张图片，没法画！"}}) {
+    EXPECT_EQ(ErrorOf([&] { file.DrawImage(raster24, 0, 0, number); }), message);
+    EXPECT_EQ(ErrorOf([&] { file.DrawImageRGBA(raster32, 0, 0, number); }), message);
+  }
+  EXPECT_TRUE(SamePixels(TRaster24(4, 4), raster24));
+  EXPECT_TRUE(SamePixels(TRaster32(4, 4), raster32));
+}
+
+TEST(WasDraw, BlendsTowardTheSourceTruncatingTowardZero) {
+  struct Case {
+    int d, s, a, expected;  // s: the shifted value of all three channels, a multiple of 8
+  };
+  const Case cases[] = {
+      {255, 0, 1, 248},  // -255/32 truncates to -7; an arithmetic shift would give 247
+      {10, 248, 1, 17},  {255, 0, 31, 8},     {0, 248, 31, 240}, {96, 96, 17, 96},
+      {0, 248, 16, 124}, {255, 248, 32, 248}, {37, 200, 0, 37},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "d " << c.d << " s " << c.s << " a " << c.a);
+    TPalette palette{};
+    palette[3] = Word(c.s / 8, c.s / 4, c.s / 8);
+    OneImage doc(MakeImage(1, 1, 0, 0, {static_cast<uint8_t>(c.a), 3}), palette);
+    TRaster24 raster(1, 1);
+    Fill(raster, static_cast<uint8_t>(c.d));
+    doc.file.DrawImage(raster, 0, 0, 0);
+    EXPECT_EQ(raster.Pixel(0, 0)[0], c.expected);
+    EXPECT_EQ(raster.Pixel(0, 0)[1], c.expected);
+    EXPECT_EQ(raster.Pixel(0, 0)[2], c.expected);
+  }
+}
+
+TEST(WasDraw, ExpandsColoursPerRoutine) {
+  struct Case {
+    RGB565 word;
+    uint8_t alpha;
+    uint8_t bgr[3];   // DrawImage over black
+    uint8_t bgra[4];  // DrawImageRGBA
+  };
+  const Case cases[] = {
+      {0xFFFF, 32, {248, 252, 248}, {255, 255, 255, 255}},
+      {Word(16, 32, 16), 32, {128, 128, 128}, {128, 128, 128, 255}},
+      {Word(3, 5, 1), 32, {8, 20, 24}, {9, 21, 27, 255}},
+      {Word(31, 0, 0), 31, {0, 0, 240}, {0, 0, 255, 248}},
+      {Word(0, 63, 0), 1, {0, 7, 0}, {0, 255, 0, 8}},
+      {0xFFFF, 0, {0, 0, 0}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "word " << c.word << " alpha " << int(c.alpha));
+    TPalette palette{};
+    palette[9] = c.word;
+    OneImage doc(MakeImage(1, 1, 0, 0, {c.alpha, 9}), palette);
+    TRaster24 raster24(1, 1);
+    doc.file.DrawImage(raster24, 0, 0, 0);
+    EXPECT_EQ(0, std::memcmp(raster24.Pixel(0, 0), c.bgr, 3));
+    TRaster32 raster32(1, 1);
+    std::memset(raster32.Pixel(0, 0), 0x77, 4);  // replaced, never blended
+    doc.file.DrawImageRGBA(raster32, 0, 0, 0);
+    EXPECT_EQ(0, std::memcmp(raster32.Pixel(0, 0), c.bgra, 4));
+  }
+}
+
+TEST(WasDraw, UsesTheWorkingPalette) {
+  OneImage doc(MakeImage(1, 1, 0, 0, {32, 1}));
+  TPalette palette{};
+  palette[1] = Word(0, 0, 31);
+  doc.file.SetPalette(palette);
+  TRaster24 raster(1, 1);
+  doc.file.DrawImage(raster, 0, 0, 0);
+  EXPECT_EQ(raster.Pixel(0, 0)[0], 248);
+  EXPECT_EQ(raster.Pixel(0, 0)[2], 0);
+}
+
+// A cell-by-cell rendering that follows the placement rules one pixel at a time.
+template <int N>
+void ReferenceDraw(const TWasImage& img, const TPalette& palette, TRaster<N>& target, int64_t X,
+                   int64_t Y) {
+  for (int64_t sy = 0; sy < img.Height; ++sy)
+    for (int64_t sx = 0; sx < img.Width; ++sx) {
+      const int64_t x = X - img.KeyX + sx, y = Y - img.KeyY + sy;
+      if (x < 0 || y < 0 || x >= target.Width() || y >= target.Height()) continue;
+      const TWasCell cell = img.Cells[sy * img.Width + sx];
+      const RGB565 c = palette[cell.Index];
+      const int b5 = c & 31, g6 = (c >> 5) & 63, r5 = c >> 11;
+      uint8_t* d = target.Pixel(static_cast<int>(x), static_cast<int>(y));
+      if constexpr (N == 3) {
+        const int s[3] = {b5 * 8, g6 * 4, r5 * 8};
+        for (int k = 0; k < 3; ++k)
+          d[k] = static_cast<uint8_t>(d[k] + (s[k] - d[k]) * cell.Alpha / 32);
+      } else if (cell.Alpha == 0) {
+        std::memset(d, 0, 4);
+      } else {
+        d[0] = static_cast<uint8_t>(b5 * 8 + b5 % 8);
+        d[1] = static_cast<uint8_t>(g6 * 4 + g6 % 4);
+        d[2] = static_cast<uint8_t>(r5 * 8 + r5 % 8);
+        d[3] = static_cast<uint8_t>(cell.Alpha == 32 ? 255 : cell.Alpha * 8);
+      }
+    }
+}
+
+// 11 x 9, key point (4, 3); every cell distinct in position, with runs of every kind.
+TWasImage Patterned() {
+  TWasImage img = MakeImage(11, 9, 4, 3);
+  for (int y = 0; y < img.Height; ++y)
+    for (int x = 0; x < img.Width; ++x) {
+      const int k = (x + 2 * y) % 6;
+      const uint8_t index = static_cast<uint8_t>(x * 16 + y);
+      At(img, x, y) = k < 2   ? TWasCell{}
+                      : k < 4 ? TWasCell{32, index}
+                              : TWasCell{static_cast<uint8_t>(x + y + 1), index};
+    }
+  return img;
+}
+
+TEST(WasDraw, ClipsToTheRasterOnEverySide) {
+  const TWasImage img = Patterned();
+  TPalette palette{};
+  for (int i = 0; i < 256; ++i) palette[i] = static_cast<RGB565>(i * 0x0F3D);
+  OneImage doc(img, palette);
+  struct Case {
+    const char* name;
+    int32_t X, Y;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"inside", 6, 5, 20, 16},
+      {"overhangs left and top", 1, 0, 20, 16},
+      {"overhangs right and bottom", 18, 14, 20, 16},
+      {"wider and taller than the raster", 6, 4, 5, 3},
+      {"just inside the right edge", 23, 5, 20, 16},
+      {"wholly right", 24, 5, 20, 16},
+      {"wholly below", 6, 19, 20, 16},
+      {"wholly left", -7, 5, 20, 16},
+      {"wholly above", 6, -6, 20, 16},
+      {"far away", INT32_MIN, INT32_MAX, 20, 16},
+      {"far away, other side", INT32_MAX, INT32_MIN, 20, 16},
+      {"odd width leaves row padding alone", 3, 3, 5, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRaster24 actual(c.width, c.height), expected(c.width, c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < 3 * c.width; ++x)
+        actual.ScanLine(y)[x] = expected.ScanLine(y)[x] = static_cast<uint8_t>(x * 7 + y * 13);
+    doc.file.DrawImage(actual, c.X, c.Y, 0);
+    ReferenceDraw(img, palette, expected, c.X, c.Y);
+    EXPECT_TRUE(SamePixels(expected, actual));
+    EXPECT_EQ(0, std::memcmp(expected.ScanLine(0), actual.ScanLine(0),
+                             expected.Stride() * static_cast<std::size_t>(c.height)));
+
+    TRaster32 actual32(c.width, c.height), expected32(c.width, c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < 4 * c.width; ++x)
+        actual32.ScanLine(y)[x] = expected32.ScanLine(y)[x] = static_cast<uint8_t>(x * 5 + y);
+    doc.file.DrawImageRGBA(actual32, c.X, c.Y, 0);
+    ReferenceDraw(img, palette, expected32, c.X, c.Y);
+    EXPECT_TRUE(SamePixels(expected32, actual32));
+  }
+}
+
+TEST(WasDraw, PlacesTheKeyPointAtThePosition) {
+  TWasImage img = MakeImage(3, 3, 1, 2);
+  At(img, 0, 0) = {32, 1};  // top-left
+  At(img, 1, 2) = {32, 2};  // key point
+  TPalette palette{};
+  palette[1] = 0xFFFF;
+  palette[2] = Word(31, 0, 0);
+  OneImage doc(img, palette);
+  TRaster24 raster(8, 8);
+  doc.file.DrawImage(raster, 5, 4, 0);
+  EXPECT_EQ(raster.Pixel(5, 4)[2], 248);  // key point: red
+  EXPECT_EQ(raster.Pixel(5, 4)[0], 0);
+  EXPECT_EQ(raster.Pixel(4, 2)[0], 248);  // top-left: white
+  // Overhanging left and top: cell (sx0, sy0) = (2, 1) lands on (0, 0).
+  TRaster24 corner(8, 8);
+  At(img, 2, 1) = {32, 1};
+  OneImage shifted(img, palette);
+  shifted.file.DrawImage(corner, -1, 1, 0);
+  EXPECT_EQ(corner.Pixel(0, 0)[1], 252);
+}
+
+}  // namespace
