@@ -39,6 +39,13 @@ class TByteReader {
     return p;
   }
 
+  // The next n bytes without moving, or nullptr when fewer remain.
+  const uint8_t* Peek(std::size_t n) const {
+    return n <= Remaining() ? bytes_.data() + pos_ : nullptr;
+  }
+  // Moves past bytes already seen through Peek.
+  void Skip(std::size_t n) { Take(n); }
+
   uint8_t U8() {
     if (pos_ >= bytes_.size()) throw EReadPastEnd();
     return bytes_[pos_++];

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/error.h"
@@ -11,18 +12,20 @@
 #include "sprite/was_spans.h"
 
 class TByteReader;
+struct TWasDecodeScratch;
 
 // A 16-bit colour word: red in bits 15-11, green in bits 10-5, blue in bits 4-0.
 using RGB565 = uint16_t;
 using TPalette = std::array<RGB565, 256>;
 
 // One decoded pixel: coverage in 32nds (0 transparent, 1..31 partial, 32 opaque), palette index.
+// Trivial, so that arrays of cells are zeroed and copied as plain memory; TWasCell{} is zero.
 struct TWasCell {
-  uint8_t Alpha = 0;
-  uint8_t Index = 0;
+  uint8_t Alpha;
+  uint8_t Index;
   friend bool operator==(const TWasCell&, const TWasCell&) = default;
 };
-static_assert(sizeof(TWasCell) == 2);
+static_assert(sizeof(TWasCell) == 2 && std::is_trivial_v<TWasCell>);
 
 struct TWasImage {
   int32_t KeyX = 0;
@@ -101,7 +104,8 @@ class TWasFile {
   // Raises the errors that both draw routines check for, before any pixel is touched.
   void CheckDrawable(int32_t Number) const;
   // Decodes the image record at the reader's position into image and its spans.
-  static void DecodeImage(TWasImage& image, TWasSpans& spans, TByteReader& reader);
+  static void DecodeImage(TWasImage& image, TWasSpans& spans, TByteReader& reader,
+                          TWasDecodeScratch& scratch);
 
   TWasHeader Header;
   std::vector<TWasImage> Images;

@@ -74,6 +74,17 @@ void DrawPartial(uint8_t* d, const TWasCell* s, int64_t n, const uint32_t (&colo
   }
 }
 
+// Calls draw(from, count) for the part of each run of row sy that lies in columns [sx0, w).
+template <typename Draw>
+inline void ForEachClipped(const std::vector<TWasSpan>& spans, const std::vector<uint32_t>& first,
+                           int64_t sy, const TClip& c, Draw&& draw) {
+  for (uint32_t k = first[sy], end = first[sy + 1]; k < end; ++k) {
+    const int64_t from = std::max<int64_t>(spans[k].Start, c.sx0);
+    const int64_t to = std::min<int64_t>(int64_t{spans[k].Start} + spans[k].Length, c.w);
+    if (from < to) draw(from, to - from);
+  }
+}
+
 }  // namespace
 
 void TWasFile::CheckDrawable(int32_t Number) const {
@@ -91,22 +102,16 @@ void TWasFile::DrawImage(TRaster24& target, int32_t X, int32_t Y, int32_t Number
   ShiftedColours(Palette, colours);
   const TWasSpans& spans = Spans[Number];
   for (int64_t sy = c.sy0; sy < c.h; ++sy) {
-    // Destination of source column sx is row + 3 * (sx - sx0).
+    // Destination of source column sx is row + 3 * (sx - sx0). Runs are disjoint, so the two
+    // lists may be drawn one after the other.
     uint8_t* row = target.ScanLine(static_cast<int>(c.dy + sy - c.sy0)) + 3 * c.dx;
     const TWasCell* cells = img.Cells.data() + sy * img.Width;
-    for (uint32_t k = spans.RowFirst[sy]; k < spans.RowFirst[sy + 1]; ++k) {
-      const TWasSpan& span = spans.Spans[k];
-      const int64_t from = std::max<int64_t>(span.Start, c.sx0);
-      const int64_t to = std::min<int64_t>(int64_t{span.Start} + span.Length, c.w);
-      if (from >= to) {
-        if (span.Start >= c.w) break;
-        continue;
-      }
-      if (span.Opaque)
-        DrawOpaque(row + 3 * (from - c.sx0), cells + from, to - from, colours);
-      else
-        DrawPartial(row + 3 * (from - c.sx0), cells + from, to - from, colours);
-    }
+    ForEachClipped(spans.Opaque, spans.OpaqueFirst, sy, c, [&](int64_t from, int64_t n) {
+      DrawOpaque(row + 3 * (from - c.sx0), cells + from, n, colours);
+    });
+    ForEachClipped(spans.Partial, spans.PartialFirst, sy, c, [&](int64_t from, int64_t n) {
+      DrawPartial(row + 3 * (from - c.sx0), cells + from, n, colours);
+    });
   }
 }
 

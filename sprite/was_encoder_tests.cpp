@@ -95,14 +95,13 @@ TEST(EncodeWas, RefusesCellsThatDoNotMatchTheSize) {
   EXPECT_THROW(OneImageFile(image), Exception);
 }
 
-// Everything the encoder writes decodes to the cells it was given.
-TEST(EncodeWas, DecodesBackToTheSameCells) {
-  TWasImage mixed = MakeImage(150, 7, 75, 6);
-  uint32_t seed = 12345;
-  for (TWasCell& cell : mixed.Cells) {
+// Cells of every kind in random runs over few indices, so that repeats and alpha runs occur.
+TWasImage RandomImage(int width, int height, uint32_t seed) {
+  TWasImage image = MakeImage(width, height, width / 2, height - 1);
+  for (TWasCell& cell : image.Cells) {
     seed = seed * 1103515245 + 12345;
     const uint32_t r = seed >> 16;
-    const uint8_t index = static_cast<uint8_t>(r % 4);  // few indices, so runs occur
+    const uint8_t index = static_cast<uint8_t>(r % 4);
     switch (r % 7) {
       case 0:
       case 1:
@@ -120,7 +119,16 @@ TEST(EncodeWas, DecodesBackToTheSameCells) {
         break;
     }
   }
-  const TWasImage images[] = {mixed,
+  return image;
+}
+
+// Everything the encoder writes decodes to the cells it was given: wide and narrow images (rows
+// narrower than the decoder's chunks), rows far from the end of the file and rows close to it.
+TEST(EncodeWas, DecodesBackToTheSameCells) {
+  const TWasImage images[] = {RandomImage(150, 7, 1),
+                              RandomImage(5, 60, 2),
+                              RandomImage(1, 90, 3),
+                              RandomImage(33, 20, 4),
                               MakeImage(0, 5),
                               MakeImage(4, 0),
                               MakeImage(64, 64),
@@ -135,6 +143,12 @@ TEST(EncodeWas, DecodesBackToTheSameCells) {
     EXPECT_EQ(decoded.KeyY, image.KeyY);
     EXPECT_TRUE(SameCells(image, decoded));
   }
+  // All in one file: each image is decoded after the others' data.
+  std::vector<std::optional<TWasImage>> all(std::begin(images), std::end(images));
+  TWasFile file;
+  file.LoadFromMemory(MakeFile(all, 1, static_cast<int>(all.size())), "all.was");
+  for (std::size_t i = 0; i < all.size(); ++i)
+    EXPECT_TRUE(SameCells(images[i], file.GetImages()[i]));
 }
 
 }  // namespace

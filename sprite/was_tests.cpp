@@ -138,6 +138,12 @@ Bytes WithOffset(Bytes bytes, uint32_t offset) {
   return bytes;
 }
 
+// Trailing bytes that no row reaches (high codes that would overflow any row).
+Bytes Padded(Bytes bytes) {
+  bytes.resize(bytes.size() + 100, 0xFF);
+  return bytes;
+}
+
 Bytes Truncated(Bytes bytes, std::size_t drop) {
   bytes.resize(bytes.size() - drop);
   return bytes;
@@ -188,6 +194,13 @@ std::vector<BadFile> BadFiles() {
       {"skip past the width", RawImageFile(3, {0xC4}), "第0行遇到错误数据啦！", 0},
       {"alpha run past the width", RawImageFile(3, {0xC1, 0x03, 9, 9}), "第0行遇到错误数据啦！", 0},
       {"overflow in row 2 of image 1", laterRow, "第2行遇到错误数据啦！", 1},
+      // The same faults with plenty of bytes after them in the file.
+      {"literal past the width, more bytes after", Padded(RawImageFile(2, {0x43, 1, 2, 3})),
+       "第0行遇到错误数据啦！", 0},
+      {"skip past the width, more bytes after", Padded(RawImageFile(3, {0xC1, 0xC3})),
+       "第0行遇到错误数据啦！", 0},
+      {"alpha run past the width, more bytes after", Padded(RawImageFile(2, {0xC1, 0x02, 9, 9})),
+       "第0行遇到错误数据啦！", 0},
   };
 }
 

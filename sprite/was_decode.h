@@ -1,0 +1,24 @@
+#pragma once
+
+// Decoding of one image record, shared by the document's loader.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "sprite/byte_reader.h"
+#include "sprite/was.h"
+
+inline constexpr std::size_t kWasImageRecordSize = 16;
+
+// Buffers that the images of one load are decoded into before each is copied out at its exact
+// size; they only grow, so a load allocates them a few times, not once per image.
+struct TWasDecodeScratch {
+  std::vector<TWasCell> Cells;
+  std::vector<TWasSpan> Opaque;
+  std::vector<TWasSpan> Partial;
+};
+
+// Reads and checks the 16-byte image record at the reader's position into image's key point and
+// size (cells untouched); returns its cell count.
+int64_t ReadWasImageRecord(TByteReader& reader, TWasImage& image);
