@@ -1,0 +1,75 @@
+#include "ui/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+#include <functional>
+#include <stdexcept>
+
+#include "platform/error.h"
+#include "ui/testing/modal_answerer.h"
+
+namespace {
+
+// Runs its action when it receives a user event, as a window's handler would.
+class TActor : public QObject {
+ public:
+  std::function<void()> Action;
+  int Handled = 0;
+
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    ++Handled;
+    Action();
+    return true;
+  }
+};
+
+struct TThrowCase {
+  const char* Name;
+  std::function<void()> Throw;
+  QString Message;
+};
+
+TEST(ApplicationTest, ErrorFromAHandlerIsShownAndTheProgramGoesOn) {
+  const TThrowCase cases[] = {
+      {"system error", [] { throw Exception("文件格式错误"); }, "文件格式错误"},
+      {"standard error", [] { throw std::out_of_range("index 7"); }, "index 7"},
+  };
+  for (const TThrowCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TActor actor;
+    actor.Action = c.Throw;
+    TBoxSeen seen;
+    TModalAnswerer answerer;
+    answerer.Then(PressBoxButton(QMessageBox::Ok, &seen));
+
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&actor, &event));
+    EXPECT_EQ(seen.Text, c.Message);
+    EXPECT_EQ(seen.Icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.Buttons, QMessageBox::Ok);
+    EXPECT_EQ(answerer.Pending(), 0);
+
+    // The next event is handled as usual.
+    actor.Action = [] {};
+    EXPECT_TRUE(QCoreApplication::sendEvent(&actor, &event));
+    EXPECT_EQ(actor.Handled, 2);
+    EXPECT_TRUE(answerer.Unexpected().isEmpty());
+  }
+}
+
+TEST(ApplicationTest, ErrorFromATimerSlotLeavesTheEventLoopRunning) {
+  TBoxSeen seen;
+  TModalAnswerer answerer;
+  answerer.Then(PressBoxButton(QMessageBox::Ok, &seen));
+  QEventLoop loop;
+  QTimer::singleShot(0, [] { throw Exception("无法打开文件"); });
+  QTimer::singleShot(50, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(seen.Text, "无法打开文件");
+  EXPECT_EQ(answerer.Pending(), 0);
+}
+
+}  // namespace

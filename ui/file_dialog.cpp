@@ -1,0 +1,46 @@
+#include "ui/file_dialog.h"
+
+namespace {
+
+QString QtPattern(const QString& pattern) { return pattern == "*.*" ? "*" : pattern; }
+
+}  // namespace
+
+QStringList NameFiltersFromPairs(const QString& filter) {
+  const QStringList parts = filter.split('|');
+  QStringList result;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns;
+    for (const QString& pattern : parts[i + 1].split(';', Qt::SkipEmptyParts))
+      patterns << QtPattern(pattern.trimmed());
+    result << parts[i] + " (" + patterns.join(' ') + ")";
+  }
+  return result;
+}
+
+TFileDialog::TFileDialog(TKind kind, QWidget* owner) : dialog_(new QFileDialog(owner)) {
+  dialog_->setOption(QFileDialog::DontUseNativeDialog);
+  dialog_->setFileMode(QFileDialog::AnyFile);
+  if (kind == TKind::Save) {
+    dialog_->setAcceptMode(QFileDialog::AcceptSave);
+    dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+  }
+}
+
+void TFileDialog::SetFilter(const QString& filter) {
+  dialog_->setNameFilters(NameFiltersFromPairs(filter));
+}
+
+void TFileDialog::SetDefaultExt(const QString& extension) {
+  QString suffix = extension;
+  if (suffix.startsWith('*')) suffix.remove(0, 1);
+  if (suffix.startsWith('.')) suffix.remove(0, 1);
+  dialog_->setDefaultSuffix(suffix);
+}
+
+bool TFileDialog::Execute() {
+  if (!fileName_.isEmpty()) dialog_->selectFile(fileName_);
+  if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) return false;
+  fileName_ = dialog_->selectedFiles().constFirst();
+  return true;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// Web addresses opened with the desktop's default browser.
+inline constexpr char kTutorialAddress[] = "https://vistel.example.org/tutorial.html";
+inline constexpr char kBlogAddress[] = "https://zemba.example.org/";
+// Shown and opened by the About window: the same web log.
+inline constexpr char kAboutBlogAddress[] = "https://zemba.example.org/";
