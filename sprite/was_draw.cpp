@@ -3,6 +3,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sprite/was.h"
 
 // Pixels are stored as one 32-bit word whose low byte is blue.
@@ -56,22 +60,53 @@ inline uint8_t Blend(int d, int s, int a) {
 }
 
 void DrawOpaque(uint8_t* d, const TWasCell* s, int64_t n, const uint32_t (&colours)[256]) {
-  // Four-byte stores; each spills one byte into the next pixel, which is written next.
-  for (int64_t i = 0; i < n - 1; ++i, d += 3) std::memcpy(d, &colours[s[i].Index], 4);
+  // Wide stores that spill into the following pixels of the run, which are written next.
+  int64_t i = 0;
+  for (; i + 2 < n; i += 2, d += 6) {
+    const uint64_t pair = colours[s[i].Index] | uint64_t{colours[s[i + 1].Index]} << 24;
+    std::memcpy(d, &pair, 8);
+  }
+  for (; i + 1 < n; ++i, d += 3) std::memcpy(d, &colours[s[i].Index], 4);
   const uint32_t last = colours[s[n - 1].Index];
   d[0] = static_cast<uint8_t>(last);
   d[1] = static_cast<uint8_t>(last >> 8);
   d[2] = static_cast<uint8_t>(last >> 16);
 }
 
-void DrawPartial(uint8_t* d, const TWasCell* s, int64_t n, const uint32_t (&colours)[256]) {
-  for (int64_t i = 0; i < n; ++i, d += 3) {
-    const uint32_t c = colours[s[i].Index];
-    const int a = s[i].Alpha;
-    d[0] = Blend(d[0], static_cast<int>(c & 0xFF), a);
-    d[1] = Blend(d[1], static_cast<int>((c >> 8) & 0xFF), a);
-    d[2] = Blend(d[2], static_cast<int>(c >> 16), a);
-  }
+inline void BlendPixel(uint8_t* d, uint32_t colour, int a) {
+  d[0] = Blend(d[0], static_cast<int>(colour & 0xFF), a);
+  d[1] = Blend(d[1], static_cast<int>((colour >> 8) & 0xFF), a);
+  d[2] = Blend(d[2], static_cast<int>(colour >> 16), a);
+}
+
+#if defined(__SSE2__)
+// The same blend on the three channels at once; reads and writes back the pixel's 4 bytes, the
+// fourth (the next pixel's first) unchanged.
+inline void BlendPixelWide(uint8_t* d, uint32_t colour, int a) {
+  const __m128i zero = _mm_setzero_si128();
+  uint32_t bytes;
+  std::memcpy(&bytes, d, 4);
+  const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero);
+  const __m128i src = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(colour)), zero);
+  const __m128i alpha = _mm_and_si128(_mm_set1_epi16(static_cast<short>(a)),
+                                      _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1));
+  __m128i t = _mm_mullo_epi16(_mm_sub_epi16(src, dst), alpha);
+  t = _mm_add_epi16(t, _mm_and_si128(_mm_srai_epi16(t, 15), _mm_set1_epi16(31)));
+  const __m128i result = _mm_packus_epi16(_mm_add_epi16(dst, _mm_srai_epi16(t, 5)), zero);
+  bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(result));
+  std::memcpy(d, &bytes, 4);
+}
+#else
+inline void BlendPixelWide(uint8_t* d, uint32_t colour, int a) { BlendPixel(d, colour, a); }
+#endif
+
+// atRowEnd: the run's last pixel is the row's last, so nothing may be touched after it.
+void DrawPartial(uint8_t* d, const TWasCell* s, int64_t n, const uint32_t (&colours)[256],
+                 bool atRowEnd) {
+  const int64_t wide = atRowEnd ? n - 1 : n;
+  int64_t i = 0;
+  for (; i < wide; ++i, d += 3) BlendPixelWide(d, colours[s[i].Index], s[i].Alpha);
+  if (i < n) BlendPixel(d, colours[s[i].Index], s[i].Alpha);
 }
 
 // Calls draw(from, count) for the part of each run of row sy that lies in columns [sx0, w).
@@ -110,7 +145,8 @@ void TWasFile::DrawImage(TRaster24& target, int32_t X, int32_t Y, int32_t Number
       DrawOpaque(row + 3 * (from - c.sx0), cells + from, n, colours);
     });
     ForEachClipped(spans.Partial, spans.PartialFirst, sy, c, [&](int64_t from, int64_t n) {
-      DrawPartial(row + 3 * (from - c.sx0), cells + from, n, colours);
+      DrawPartial(row + 3 * (from - c.sx0), cells + from, n, colours,
+                  c.dx + (from + n - c.sx0) == target.Width());
     });
   }
 }
