@@ -1,0 +1,38 @@
+// Writes the seed inputs of the fuzz targets: make_corpus <folder> gives <folder>/was_load,
+// <folder>/preset and <folder>/encoder.
+
+#include <cstdio>
+#include <filesystem>
+
+#include "fuzz/seeds.h"
+#include "platform/error.h"
+#include "platform/files.h"
+
+namespace {
+
+void WriteSeeds(const std::filesystem::path& folder, const std::vector<TSeed>& seeds) {
+  std::filesystem::create_directories(folder);
+  for (const auto& [name, bytes] : seeds) {
+    const std::span<const uint8_t> parts[] = {bytes};
+    ReplaceFile((folder / name).string(), parts);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_corpus <folder>\n");
+    return 2;
+  }
+  try {
+    const std::filesystem::path root(argv[1]);
+    WriteSeeds(root / "was_load", WasSeeds());
+    WriteSeeds(root / "preset", PresetSeeds());
+    WriteSeeds(root / "encoder", EncoderSeeds());
+  } catch (const Exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,80 @@
+// Every committed fuzz finding (regressions/<target>/), every seed and the shipped preset files
+// go through their target's checks. A broken check aborts, so each target runs in a child
+// process and the failure shows the input's name and the check.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_targets.h"
+#include "fuzz/seeds.h"
+#include "platform/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Regular files under folder with the given extension (any if empty), sorted.
+std::vector<TSeed> FilesUnder(const fs::path& folder, const std::string& extension = "") {
+  std::vector<TSeed> inputs;
+  if (!fs::is_directory(folder)) return inputs;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file() && (extension.empty() || entry.path().extension() == extension))
+      inputs.push_back({entry.path().string(), ReadWholeFile(entry.path().string())});
+  std::sort(inputs.begin(), inputs.end());
+  return inputs;
+}
+
+// A target without findings has no folder.
+std::vector<TSeed> Regressions(const std::string& target) {
+  return FilesUnder(fs::path(VISTEL_FUZZ_REGRESSIONS) / target);
+}
+
+void Append(std::vector<TSeed>& to, const std::vector<TSeed>& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
+// Runs target over every input in a child process that exits 0 only if all pass.
+void ExpectAllPass(void (*target)(const uint8_t*, std::size_t), const std::vector<TSeed>& inputs) {
+  ASSERT_FALSE(inputs.empty());
+  EXPECT_EXIT(
+      {
+        for (const auto& [name, bytes] : inputs) {
+          std::fprintf(stderr, "input %s\n", name.c_str());
+          target(bytes.data(), bytes.size());
+        }
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(FuzzRegression, WasLoaderPassesFindingsAndSeeds) {
+  std::vector<TSeed> inputs = Regressions("was_load");
+  Append(inputs, WasSeeds());
+  ExpectAllPass(FuzzWasLoad, inputs);
+}
+
+TEST(FuzzRegression, PresetReaderPassesFindingsSeedsAndShippedFiles) {
+  std::vector<TSeed> inputs = Regressions("preset");
+  Append(inputs, PresetSeeds());
+  for (const char* folder : {"梦幻调色板", "大话调色板"}) {
+    const std::vector<TSeed> shipped = FilesUnder(fs::path(VISTEL_PRESET_ROOT) / folder, ".wpal");
+    EXPECT_FALSE(shipped.empty()) << folder;
+    Append(inputs, shipped);
+  }
+  ExpectAllPass(FuzzPresetRead, inputs);
+}
+
+TEST(FuzzRegression, EncoderPassesFindingsAndSeeds) {
+  std::vector<TSeed> inputs = Regressions("encoder");
+  Append(inputs, EncoderSeeds());
+  ExpectAllPass(FuzzWasEncode, inputs);
+}
+
+}  // namespace

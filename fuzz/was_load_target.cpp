@@ -1,0 +1,185 @@
+// Loads arbitrary bytes as a sprite file; a file that loads is drawn, compared with a plain
+// per-cell drawing, and saved with a changed palette.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "fuzz/fuzz_targets.h"
+#include "platform/files.h"
+#include "sprite/was.h"
+
+namespace {
+
+constexpr int kStageWidth = 640;
+constexpr int kStageHeight = 480;
+// Header frames up to this side are drawn with DrawImageRGBA; larger ones only slow the run.
+constexpr int kMaxFrameSide = 2048;
+// Files with more cells than this are loaded and saved but not checked cell by cell or drawn,
+// to keep runs fast.
+constexpr int64_t kMaxDrawnCells = int64_t{1} << 22;
+
+// Stage points for the key point: inside, on the edges, overhanging and outside.
+constexpr std::array<std::pair<int32_t, int32_t>, 7> kStagePoints{
+    {{320, 240}, {0, 0}, {639, 479}, {640, 480}, {-200, 100}, {100, -200}, {5000, -5000}}};
+
+// Source columns [from, to) of an image placed at offset d that fall inside [0, size).
+std::pair<int64_t, int64_t> Visible(int64_t d, int32_t length, int size) {
+  return {std::max<int64_t>(0, -d), std::min<int64_t>(length, int64_t{size} - d)};
+}
+
+// Plain per-cell drawing as the rules read, with no spans or word stores.
+template <int N, typename Pixel>
+void ReferenceDraw(const TWasImage& img, TRaster<N>& target, int32_t X, int32_t Y, Pixel pixel) {
+  const int64_t dx = int64_t{X} - img.KeyX, dy = int64_t{Y} - img.KeyY;
+  const auto [x0, x1] = Visible(dx, img.Width, target.Width());
+  const auto [y0, y1] = Visible(dy, img.Height, target.Height());
+  for (int64_t sy = y0; sy < y1; ++sy)
+    for (int64_t sx = x0; sx < x1; ++sx)
+      pixel(target.Pixel(static_cast<int>(dx + sx), static_cast<int>(dy + sy)),
+            img.Cells[static_cast<std::size_t>(sy * img.Width + sx)]);
+}
+
+uint8_t Blend(int d, int s, int a) { return static_cast<uint8_t>(d + (s - d) * a / 32); }
+
+void Blend24(const TPalette& palette, uint8_t* d, TWasCell cell) {
+  const uint32_t c = palette[cell.Index];
+  d[0] = Blend(d[0], static_cast<int>(c & 0x1F) * 8, cell.Alpha);
+  d[1] = Blend(d[1], static_cast<int>((c >> 5) & 0x3F) * 4, cell.Alpha);
+  d[2] = Blend(d[2], static_cast<int>(c >> 11) * 8, cell.Alpha);
+}
+
+void Write32(const TPalette& palette, uint8_t* d, TWasCell cell) {
+  const uint32_t c = palette[cell.Index];
+  const uint32_t b = c & 0x1F, g = (c >> 5) & 0x3F, r = c >> 11;
+  const uint8_t bytes[4] = {static_cast<uint8_t>(b * 8 + b % 8),
+                            static_cast<uint8_t>(g * 4 + g % 4),
+                            static_cast<uint8_t>(r * 8 + r % 8),
+                            static_cast<uint8_t>(cell.Alpha == 32 ? 255 : cell.Alpha * 8)};
+  if (cell.Alpha == 0)
+    std::memset(d, 0, 4);
+  else
+    std::memcpy(d, bytes, 4);
+}
+
+template <int N>
+bool SameRaster(const TRaster<N>& a, const TRaster<N>& b) {
+  for (int y = 0; y < a.Height(); ++y)
+    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), a.Stride()) != 0) return false;
+  return true;
+}
+
+// A stage with a different colour in every pixel, so that blends and untouched pixels show.
+TRaster24 PatternStage() {
+  TRaster24 stage(kStageWidth, kStageHeight);
+  for (int y = 0; y < kStageHeight; ++y)
+    for (int x = 0; x < kStageWidth; ++x)
+      for (int k = 0; k < 3; ++k)
+        stage.Pixel(x, y)[k] = static_cast<uint8_t>(x * 7 + y * 13 + k * 85);
+  return stage;
+}
+
+// Copies rows [from, to) of source into target, rasters of one size.
+template <int N>
+void RestoreRows(TRaster<N>& target, const TRaster<N>& source, int64_t from, int64_t to) {
+  for (int64_t y = std::max<int64_t>(from, 0); y < std::min<int64_t>(to, source.Height()); ++y)
+    std::memcpy(target.ScanLine(static_cast<int>(y)), source.ScanLine(static_cast<int>(y)),
+                source.Stride());
+}
+
+void CheckDrawing(const TWasFile& was, const TPalette& palette) {
+  // Made once: both stages return to the pattern after every point, in the rows it drew.
+  static const TRaster24 pattern = PatternStage();
+  static TRaster24 stage = pattern, expected = pattern;
+  const TWasHeader& header = was.GetHeader();
+  const bool frameDrawn = header.Width <= kMaxFrameSide && header.Height <= kMaxFrameSide;
+  const auto& images = was.GetImages();
+  TRaster32 blank, frame, expectedFrame;
+  if (frameDrawn) {
+    blank.SetSize(header.Width, header.Height);
+    frame = expectedFrame = blank;
+  }
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const int32_t number = static_cast<int32_t>(i);
+    const TWasImage& image = images[i];
+    for (const auto& [x, y] : kStagePoints) {
+      was.DrawImage(stage, x, y, number);
+      ReferenceDraw(image, expected, x, y,
+                    [&](uint8_t* d, TWasCell cell) { Blend24(palette, d, cell); });
+      FUZZ_CHECK(SameRaster(stage, expected));
+      const int64_t top = int64_t{y} - image.KeyY;
+      RestoreRows(stage, pattern, top, top + image.Height);
+      RestoreRows(expected, pattern, top, top + image.Height);
+    }
+    if (!frameDrawn) continue;
+    was.DrawImageRGBA(frame, header.KeyX, header.KeyY, number);
+    ReferenceDraw(image, expectedFrame, header.KeyX, header.KeyY,
+                  [&](uint8_t* d, TWasCell cell) { Write32(palette, d, cell); });
+    FUZZ_CHECK(SameRaster(frame, expectedFrame));
+    const int64_t top = int64_t{header.KeyY} - image.KeyY;
+    RestoreRows(frame, blank, top, top + image.Height);
+    RestoreRows(expectedFrame, blank, top, top + image.Height);
+  }
+}
+
+// The saved file is the input with the working palette in place of the loaded one.
+void CheckSave(const TWasFile& was, std::span<const uint8_t> input, const TPalette& palette) {
+  static const std::string path = (std::filesystem::temp_directory_path() /
+                                   ("vistel-fuzz-" + std::to_string(::getpid()) + ".was"))
+                                      .string();
+  was.SaveToFile(path);
+  const std::vector<uint8_t> saved = ReadWholeFile(path);
+  std::filesystem::remove(path);
+  FUZZ_CHECK(saved.size() == input.size());
+  const std::size_t paletteStart = 4 + std::size_t{was.GetHeader().HeaderSize};
+  FUZZ_CHECK(std::equal(input.begin(), input.begin() + paletteStart, saved.begin()));
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const uint8_t* p = saved.data() + paletteStart + 2 * i;
+    FUZZ_CHECK((p[0] | p[1] << 8) == palette[i]);
+  }
+  const std::size_t bodyStart = paletteStart + 2 * palette.size();
+  FUZZ_CHECK(std::equal(input.begin() + bodyStart, input.end(), saved.begin() + bodyStart));
+}
+
+}  // namespace
+
+void FuzzWasLoad(const uint8_t* data, std::size_t size) {
+  const std::span<const uint8_t> input(data, size);
+  TWasFile was;
+  try {
+    was.LoadFromMemory(input, "fuzz.was");
+  } catch (const Exception&) {
+    FUZZ_CHECK(!was.GetLoaded());
+    return;
+  }
+  FUZZ_CHECK(was.GetLoaded());
+  const TWasHeader& header = was.GetHeader();
+  const auto& images = was.GetImages();
+  FUZZ_CHECK(images.size() == std::size_t{header.SpriteCount} * header.FrameCount);
+  int64_t cells = 0;
+  for (const TWasImage& image : images) {
+    FUZZ_CHECK(image.Height >= 0 && (image.Width >= 0 || image.Height == 0));
+    FUZZ_CHECK(static_cast<int64_t>(image.Cells.size()) == int64_t{image.Width} * image.Height);
+    cells += static_cast<int64_t>(image.Cells.size());
+  }
+  FUZZ_CHECK(was.GetExtraHeader().size() == std::size_t{header.HeaderSize} - 12);
+  FUZZ_CHECK(was.GetBody().size() == size - header.HeaderSize - 516);
+
+  TPalette original, palette;
+  was.GetOriginalPalette(original);
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    palette[i] = static_cast<RGB565>(original[i] ^ (0x9E37 + i * 0x61C9));
+  was.SetPalette(palette);
+  if (cells <= kMaxDrawnCells) {
+    for (const TWasImage& image : images)
+      for (const TWasCell cell : image.Cells) FUZZ_CHECK(cell.Alpha <= 32);
+    CheckDrawing(was, palette);
+  }
+  CheckSave(was, input, palette);
+}
