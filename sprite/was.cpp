@@ -12,8 +12,15 @@ namespace {
 constexpr std::size_t kFixedHeaderSize = 16;
 constexpr uint16_t kMinHeaderSize = 12;  // the six words after Magic and HeaderSize
 constexpr std::size_t kPaletteBytes = 512;
-// Largest total over a file's images: 256 Mi cells (512 MiB of decoded cells).
+// Largest total over a file's images: 256 Mi cells (512 MiB of decoded cells), every row counted
+// as the cells its two run indexes take, so that slots sharing one tall record cannot exhaust
+// memory either.
 constexpr int64_t kMaxTotalCells = int64_t{1} << 28;
+constexpr int64_t kCellsPerRow = 2 * sizeof(uint32_t) / sizeof(TWasCell);
+// Codes that make cells read at most 3 bytes a cell (an alpha run of one), end-of-row codes one
+// byte a row; rows that read more than that beyond the file's size re-read codes that make
+// nothing, which would let a small file take time quadratic in its size.
+constexpr int64_t kMaxCodeBytesPerCell = 3;
 // BodySize is a signed 32-bit length.
 constexpr std::size_t kMaxFileSize = INT32_MAX;
 
@@ -90,12 +97,14 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
   for (RGB565& entry : OriginalPalette) entry = reader.U16();
 
   // Sizes of all images first, so that nothing is allocated for a file that claims too much.
-  int64_t totalCells = 0;
+  int64_t totalCells = 0, totalRows = 0;
   ForEachImage(reader, tableStart, paletteStart, count, [&](std::size_t) {
     TWasImage record;
     totalCells += ReadWasImageRecord(reader, record);
+    totalRows += record.Height;
   });
-  if (totalCells > kMaxTotalCells) throw Exception("文件中图片的像素总数太多，无法载入！");
+  if (totalCells + kCellsPerRow * totalRows > kMaxTotalCells)
+    throw Exception("文件中图片的像素总数太多，无法载入！");
 
   for (std::size_t i = 0; i < count; ++i) {
     // Missing images keep this placeholder: one transparent cell.
@@ -103,6 +112,8 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
     Spans[i].Clear(1);
   }
   TWasDecodeScratch scratch;
+  scratch.RowBytesLeft =
+      static_cast<int64_t>(bytes.size()) + kMaxCodeBytesPerCell * totalCells + totalRows;
   ForEachImage(reader, tableStart, paletteStart, count,
                [&](std::size_t i) { DecodeImage(Images[i], Spans[i], reader, scratch); });
 

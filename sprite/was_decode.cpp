@@ -194,8 +194,11 @@ void TWasFile::DecodeImage(TWasImage& image, TWasSpans& spans, TByteReader& read
     try {
       reader.Seek(rowTable + 4 * static_cast<std::size_t>(r));
       reader.Seek(start + reader.U32());
+      const std::size_t rowStart = reader.Position();
       decoder.Decode(scratch.Cells.data() + static_cast<std::size_t>(r) * image.Width, image.Width,
                      r);
+      scratch.RowBytesLeft -= static_cast<int64_t>(reader.Position() - rowStart);
+      if (scratch.RowBytesLeft < 0) throw Exception("图片的行数据重复读取太多，无法载入！");
     } catch (const EReadPastEnd&) {
       throw Exception("第" + std::to_string(r) + "行的数据超出文件范围！");
     }

@@ -17,6 +17,8 @@ struct TWasDecodeScratch {
   std::vector<TWasCell> Cells;
   std::vector<TWasSpan> Opaque;
   std::vector<TWasSpan> Partial;
+  // Row bytes the rest of the load may still read; the decoder refuses a row that overdraws it.
+  int64_t RowBytesLeft = 0;
 };
 
 // Reads and checks the 16-byte image record at the reader's position into image's key point and

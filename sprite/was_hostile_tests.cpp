@@ -1,0 +1,233 @@
+// Hostile sprite files: announced sizes that would exhaust memory, rows that share data, and a
+// save that fails part-way.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/files.h"
+#include "sprite/sprite_test_support.h"
+#include "sprite/was.h"
+
+using namespace sprite_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Address space of the child that loads a hostile file: the test program and a few small
+// buffers fit, the decoded cells of a forged size do not.
+constexpr rlim_t kLoadAddressSpace = rlim_t{512} << 20;
+
+void Put32(Bytes& bytes, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void Put32At(Bytes& bytes, std::size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A file of sprites x frames slots, every one pointing at one image record of width x height
+// whose rows all start at rowData, placed after the row table.
+Bytes SharedRecordFile(int sprites, int frames, int32_t width, int32_t height, const Bytes& rowData,
+                       uint32_t tableRows) {
+  Bytes bytes = MakeFile(std::vector<std::optional<TWasImage>>(sprites * frames), sprites, frames);
+  const std::size_t paletteStart = 16;
+  const std::size_t record = bytes.size();
+  for (int i = 0; i < sprites * frames; ++i)
+    Put32At(bytes, paletteStart + 512 + 4 * i, static_cast<uint32_t>(record - paletteStart));
+  for (const int32_t v : {0, 0, width, height}) Put32(bytes, static_cast<uint32_t>(v));
+  const uint32_t rowStart = 16 + 4 * tableRows;
+  for (uint32_t r = 0; r < tableRows; ++r) Put32(bytes, rowStart);
+  bytes.insert(bytes.end(), rowData.begin(), rowData.end());
+  return bytes;
+}
+
+// What a load in a child process came to.
+enum class TOutcome { Loaded, Rejected, Crashed };
+
+// Loads bytes in a child process limited to kLoadAddressSpace, so that a load that tries to
+// allocate what the file announces fails instead of taking the machine's memory. Under
+// AddressSanitizer, which reserves far more address space than the limit, it loads in-process.
+TOutcome LoadLimited(const Bytes& bytes) {
+  auto load = [&] {
+    TWasFile was;
+    try {
+      was.LoadFromMemory(bytes, "hostile.was");
+    } catch (const Exception&) {
+      return TOutcome::Rejected;
+    }
+    return TOutcome::Loaded;
+  };
+  if (kAddressSanitizer) return load();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit limit{kLoadAddressSpace, kLoadAddressSpace};
+    ::setrlimit(RLIMIT_AS, &limit);
+    try {
+      ::_exit(static_cast<int>(load()));
+    } catch (...) {
+      ::_exit(static_cast<int>(TOutcome::Crashed));
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? static_cast<TOutcome>(WEXITSTATUS(status)) : TOutcome::Crashed;
+}
+
+TEST(WasHostile, SmallFilesAnnouncingHugeSizesAreRejectedWithoutAllocatingThem) {
+  const Bytes endOfRow{0x00};
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  Bytes countsOnly = MakeFile({std::nullopt}, 1, 1);
+  countsOnly[4] = countsOnly[5] = countsOnly[6] = countsOnly[7] = 0xFF;
+  const Case cases[] = {
+      {"65535 x 65535 images, offset table missing", countsOnly},
+      {"image of 2^31-1 x 2^31-1 cells", SharedRecordFile(1, 1, INT32_MAX, INT32_MAX, {}, 0)},
+      {"2^30 rows, row table missing", SharedRecordFile(1, 1, 1, 1 << 30, endOfRow, 1)},
+      {"8 slots sharing one image of 8192 x 8192 cells",
+       SharedRecordFile(2, 4, 8192, 8192, endOfRow, 8192)},
+      {"9000 slots sharing one image of 9000 empty rows",
+       SharedRecordFile(90, 100, 0, 9000, {}, 9000)},
+      {"8000 slots sharing one image of 8000 one-cell rows",
+       SharedRecordFile(80, 100, 1, 8000, endOfRow, 8000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LT(c.bytes.size(), 100'000u);
+    EXPECT_EQ(LoadLimited(c.bytes), TOutcome::Rejected);
+  }
+}
+
+TEST(WasHostile, LargeImagesWithinTheLimitsLoadUnderTheAddressSpaceLimit) {
+  // 16 Mi cells, 32 MiB decoded, from a file of a few hundred bytes.
+  EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1 << 24, 1, {0x00}, 1)), TOutcome::Loaded);
+  // Slots sharing one image decode it once each.
+  EXPECT_EQ(LoadLimited(SharedRecordFile(4, 4, 4096, 256, {0x00}, 256)), TOutcome::Loaded);
+  EXPECT_EQ(LoadLimited(SharedRecordFile(40, 100, 1, 4000, {0x00}, 4000)), TOutcome::Loaded);
+}
+
+TEST(WasHostile, RowsSharingTheirDataDecodeEachTimeInFull) {
+  // All 300 rows of all 6 images read the same 6 bytes: a repeat run, a skip, a literal run.
+  const Bytes row{0x83, 0x05, 0xC2, 0x42, 0x07, 0x08};
+  const Bytes bytes = SharedRecordFile(2, 3, 7, 300, row, 300);
+  TWasFile was;
+  was.LoadFromMemory(bytes, "shared.was");
+  TWasImage expected = MakeImage(7, 300);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 3; ++x) At(expected, x, y) = {32, 5};
+    At(expected, 5, y) = {32, 7};
+    At(expected, 6, y) = {32, 8};
+  }
+  ASSERT_EQ(was.GetImages().size(), 6u);
+  for (const TWasImage& image : was.GetImages()) EXPECT_TRUE(SameCells(expected, image));
+}
+
+TEST(WasHostile, RowsThatRereadCodesWithoutPixelsAreRejected) {
+  // Every one of 5000 rows of one cell reads the same 20000 codes that produce nothing before
+  // their end-of-row: 10^8 codes from a file of 40 KB. Such a file is refused, once the bytes
+  // its rows have read exceed what its size and cells can account for.
+  Bytes row(20000, 0x40);
+  row.push_back(0x00);
+  const Bytes bytes = SharedRecordFile(1, 1, 1, 5000, row, 5000);
+  TWasFile was;
+  EXPECT_EQ(ErrorOf([&] { was.LoadFromMemory(bytes, "loops.was"); }),
+            "图片的行数据重复读取太多，无法载入！");
+  EXPECT_FALSE(was.GetLoaded());
+
+  // The same codes read once, or rows sharing a few of them, still load.
+  EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1, 1, row, 1)), TOutcome::Loaded);
+  const Bytes fewEmpty{0x40, 0xC0, 0x80, 0x00, 0x81, 0x03};
+  EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1, 5000, fewEmpty, 5000)), TOutcome::Loaded);
+}
+
+// A folder of its own under the system's temporary folder, removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    path_ = fs::temp_directory_path() / ("was-hostile-" + std::to_string(::getpid()));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(WasHostile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "hero.was").string();
+  TWasImage image = MakeImage(300, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) At(image, x, y) = {32, static_cast<uint8_t>(x * 7 + y)};
+  const Bytes original = OneImageFile(image);
+  ASSERT_GT(original.size(), 8192u);
+  {
+    const std::span<const uint8_t> parts[] = {original};
+    ReplaceFile(path, parts);
+  }
+
+  // The child saves over the loaded file with writes limited to 4 KiB: the first part of the
+  // file goes out, the next write fails with EFBIG. It hands back the error text.
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    TWasFile was;
+    was.LoadFromFile(path);
+    TPalette palette{};
+    palette.fill(0x1234);
+    was.SetPalette(palette);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string message = ErrorOf([&] { was.SaveToFile(path); });
+    const ssize_t written = ::write(pipeEnds[1], message.data(), message.size());
+    ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    message.append(buffer, static_cast<std::size_t>(got));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  EXPECT_NE(message.find(path), std::string::npos) << message;
+  EXPECT_TRUE(SameBytes(original, ReadWholeFile(path)));
+  EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"hero.was"});
+}
+
+}  // namespace
