@@ -1,0 +1,208 @@
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <webp/demux.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/canvas.h"
+#include "sprite/was.h"
+#include "tools/wastool/tool.h"
+#include "tools/wastool/wastool_test_support.h"
+
+using namespace wastool_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TDecodedAnimation {
+  std::vector<TRaster32> Frames;  // blue, green, red, alpha
+  std::vector<int> EndMilliseconds;
+  bool LoopsForever = false;
+};
+
+TDecodedAnimation DecodeWebP(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  const WebPData data{bytes.data(), bytes.size()};
+  WebPAnimDecoderOptions options;
+  WebPAnimDecoderOptionsInit(&options);
+  options.color_mode = MODE_BGRA;
+  WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+  TDecodedAnimation result;
+  if (decoder == nullptr) {
+    ADD_FAILURE() << path << " is no animated WebP file";
+    return result;
+  }
+  WebPAnimInfo info;
+  WebPAnimDecoderGetInfo(decoder, &info);
+  result.LoopsForever = info.loop_count == 0;
+  uint8_t* pixels = nullptr;
+  int timestamp = 0;
+  while (WebPAnimDecoderGetNext(decoder, &pixels, &timestamp)) {
+    TRaster32 frame(static_cast<int>(info.canvas_width), static_cast<int>(info.canvas_height));
+    std::memcpy(frame.ScanLine(0), pixels, frame.Stride() * frame.Height());
+    result.Frames.push_back(std::move(frame));
+    result.EndMilliseconds.push_back(timestamp);
+  }
+  WebPAnimDecoderDelete(decoder);
+  return result;
+}
+
+TDecodedAnimation DecodeGif(const std::string& path) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  TDecodedAnimation result;
+  if (gif == nullptr || DGifSlurp(gif) != GIF_OK) {
+    ADD_FAILURE() << path << " is no GIF file";
+    if (gif) DGifCloseFile(gif, &error);
+    return result;
+  }
+  int end = 0;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    for (int e = 0; e + 1 < image.ExtensionBlockCount; ++e)
+      if (image.ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE &&
+          std::memcmp(image.ExtensionBlocks[e].Bytes, "NETSCAPE2.0", 11) == 0) {
+        const GifByteType* loop = image.ExtensionBlocks[e + 1].Bytes;
+        result.LoopsForever = loop[0] == 1 && loop[1] == 0 && loop[2] == 0;
+      }
+    GraphicsControlBlock control;
+    DGifSavedExtensionToGCB(gif, i, &control);
+    EXPECT_EQ(control.DisposalMode, DISPOSE_BACKGROUND);
+    end += 10 * control.DelayTime;
+    result.EndMilliseconds.push_back(end);
+    const ColorMapObject* map =
+        image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+    TRaster32 frame(gif->SWidth, gif->SHeight);
+    EXPECT_EQ(image.ImageDesc.Width, gif->SWidth);
+    for (int y = 0; y < image.ImageDesc.Height; ++y)
+      for (int x = 0; x < image.ImageDesc.Width; ++x) {
+        const int index = image.RasterBits[y * image.ImageDesc.Width + x];
+        if (index == control.TransparentColor) continue;
+        const GifColorType c = map->Colors[index];
+        const uint8_t pixel[] = {c.Blue, c.Green, c.Red, 255};
+        std::memcpy(frame.Pixel(x, y), pixel, 4);
+      }
+    result.Frames.push_back(std::move(frame));
+  }
+  DGifCloseFile(gif, &error);
+  return result;
+}
+
+// What a GIF keeps of a frame: transparent stays 0, 0, 0, 0 and every other pixel is opaque.
+TRaster32 Opaque(TRaster32 frame) {
+  for (int y = 0; y < frame.Height(); ++y)
+    for (int x = 0; x < frame.Width(); ++x)
+      if (frame.Pixel(x, y)[3] != 0) frame.Pixel(x, y)[3] = 255;
+  return frame;
+}
+
+class TAnimTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = WriteSprite(temp_.Path("hero.was"), SampleSource());
+    ASSERT_EQ(RunTool({"tga", path_}).Status, kExitOk);
+  }
+  TRaster32 Tga(int sprite, int frame) {
+    return ReadTga(
+        temp_.Path("hero" + std::to_string(sprite) + "00" + std::to_string(frame) + ".tga"));
+  }
+
+  TTempFolder temp_;
+  std::string path_;
+};
+
+TEST_F(TAnimTest, WebPHoldsEveryFrameOfTheSpriteLosslesslyAtTheViewersPace) {
+  const std::string out = temp_.Path("walk.webp");
+  const TRunResult run = RunTool({"anim", "--sprite", "1", "-o", out, path_});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  const TDecodedAnimation animation = DecodeWebP(out);
+  ASSERT_EQ(animation.Frames.size(), 3u);
+  EXPECT_TRUE(animation.LoopsForever);
+  EXPECT_EQ(animation.EndMilliseconds, (std::vector<int>{100, 200, 300}));
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_TRUE(SamePixels(Tga(1, f), animation.Frames[f]));
+  }
+}
+
+TEST_F(TAnimTest, GifKeepsFewColoursExactlyAndAlphaZeroTransparent) {
+  const std::string out = temp_.Path("walk.gif");
+  ASSERT_EQ(RunTool({"anim", "-o", out, path_}).Status, kExitOk);
+  const TDecodedAnimation animation = DecodeGif(out);
+  ASSERT_EQ(animation.Frames.size(), 3u);
+  EXPECT_TRUE(animation.LoopsForever);
+  EXPECT_EQ(animation.EndMilliseconds, (std::vector<int>{100, 200, 300}));
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_TRUE(SamePixels(Opaque(Tga(0, f)), animation.Frames[f]));
+  }
+}
+
+TEST_F(TAnimTest, GifOfMoreThan255ColoursStaysCloseToThem) {
+  TWasSource source;
+  source.Header = MakeWasHeader(1, 1, 16, 16, 0, 0);
+  TWasImage image{0, 0, 16, 16, {}};
+  for (int i = 0; i < 256; ++i) {
+    source.Palette[i] = static_cast<RGB565>(i * 0x0101 ^ 0x5A5A);
+    image.Cells.push_back({32, static_cast<uint8_t>(i)});
+  }
+  source.Images = {image};
+  const std::string path = WriteSprite(temp_.Path("rainbow.was"), source);
+  ASSERT_EQ(RunTool({"tga", path}).Status, kExitOk);
+  ASSERT_EQ(RunTool({"anim", "-o", temp_.Path("rainbow.gif"), path}).Status, kExitOk);
+  const TRaster32 expected = ReadTga(temp_.Path("rainbow0000.tga"));
+  const TDecodedAnimation animation = DecodeGif(temp_.Path("rainbow.gif"));
+  ASSERT_EQ(animation.Frames.size(), 1u);
+  // Half a step of the 6 x 7 x 6 cube.
+  const int tolerance[] = {26, 22, 26};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      for (int c = 0; c < 3; ++c)
+        ASSERT_LE(std::abs(expected.Pixel(x, y)[c] - animation.Frames[0].Pixel(x, y)[c]),
+                  tolerance[c])
+            << "pixel (" << x << ", " << y << ") byte " << c;
+}
+
+TEST_F(TAnimTest, BackgroundBlendsLikeTheStageAndScaleEnlarges) {
+  const std::string out = temp_.Path("walk.webp");
+  ASSERT_EQ(RunTool({"anim", "--bg", "#336699", "--scale", "2", "-o", out, path_}).Status, kExitOk);
+  const TDecodedAnimation animation = DecodeWebP(out);
+  ASSERT_EQ(animation.Frames.size(), 3u);
+  TWasFile document;
+  document.LoadFromFile(path_);
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    TRaster24 blended(16, 12);
+    TCanvas(blended).FillRect({0, 0, 16, 12}, {0x33, 0x66, 0x99});
+    document.DrawImage(blended, 8, 10, f);
+    TRaster32 expected(32, 24);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x) {
+        std::memcpy(expected.Pixel(x, y), blended.Pixel(x / 2, y / 2), 3);
+        expected.Pixel(x, y)[3] = 255;
+      }
+    EXPECT_TRUE(SamePixels(expected, animation.Frames[f]));
+  }
+}
+
+TEST_F(TAnimTest, AllSpritesGiveOneFileEachNamedAfterTheOutput) {
+  const TRunResult run = RunTool({"anim", "--sprite", "all", "-o", temp_.Path("walk.gif"), path_});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_FALSE(fs::exists(temp_.Path("walk.gif")));
+  for (int s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s);
+    const TDecodedAnimation animation = DecodeGif(temp_.Path("walk" + std::to_string(s) + ".gif"));
+    ASSERT_EQ(animation.Frames.size(), 3u);
+    EXPECT_TRUE(SamePixels(Opaque(Tga(s, 2)), animation.Frames[2]));
+  }
+}
+
+TEST_F(TAnimTest, ASpriteBeyondTheFileFails) {
+  const TRunResult run = RunTool({"anim", "--sprite", "2", "-o", temp_.Path("x.gif"), path_});
+  EXPECT_EQ(run.Status, kExitFailure);
+  EXPECT_EQ(run.Err, path_ + ": there is no sprite 2 (the file has 2)\n");
+  EXPECT_FALSE(fs::exists(temp_.Path("x.gif")));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A command line that does not fit the command: the tool prints the message and exits with 2.
+class EUsage : public std::runtime_error {
+ public:
+  explicit EUsage(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct TOptionSpec {
+  std::string_view Name;   // "--out"
+  std::string_view Alias;  // "-o", or empty
+  bool TakesValue = false;
+};
+
+constexpr TOptionSpec Flag(std::string_view name) { return {name, "", false}; }
+constexpr TOptionSpec Valued(std::string_view name, std::string_view alias = "") {
+  return {name, alias, true};
+}
+
+// Options and positional arguments of one command. An option given twice keeps both values in
+// order; a flag keeps one empty value per use.
+class TParsedArgs {
+ public:
+  bool Has(std::string_view name) const;
+  // The last value given, if any.
+  std::optional<std::string> Value(std::string_view name) const;
+  std::vector<std::string> Values(std::string_view name) const;
+  const std::vector<std::string>& Positionals() const { return positionals_; }
+
+  void Add(std::string_view name, std::string value);
+  void AddPositional(std::string value) { positionals_.push_back(std::move(value)); }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> options_;
+  std::vector<std::string> positionals_;
+};
+
+// Accepts "--name value", "--name=value" and "-o value"; "--" ends the options. Raises EUsage
+// for an unknown option, a missing value or a value given to a flag.
+TParsedArgs ParseArgs(std::span<const std::string> args, std::span<const TOptionSpec> specs);
+
+// Decimal integer within [low, high]; raises EUsage naming the option otherwise.
+long long ParseInteger(std::string_view text, long long low, long long high,
+                       std::string_view option);

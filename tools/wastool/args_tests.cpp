@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "tools/wastool/args.h"
+#include "tools/wastool/inputs.h"
+#include "tools/wastool/json.h"
+#include "tools/wastool/tool.h"
+#include "tools/wastool/wastool_test_support.h"
+
+using namespace wastool_test;
+
+namespace {
+
+constexpr std::array kSpecs{Flag("--json"), Valued("--output", "-o"), Valued("--pick")};
+
+TEST(TParseArgsTest, TakesEveryFormOfOptionAndKeepsRepeatsInOrder) {
+  const std::vector<std::string> args = {"a.was",  "--json", "-o", "x.png", "--pick=0:1",
+                                         "--pick", "2:3",    "--", "--json"};
+  const TParsedArgs parsed = ParseArgs(args, kSpecs);
+  EXPECT_TRUE(parsed.Has("--json"));
+  EXPECT_EQ(parsed.Value("--output"), "x.png");
+  EXPECT_EQ(parsed.Values("--pick"), (std::vector<std::string>{"0:1", "2:3"}));
+  EXPECT_EQ(parsed.Positionals(), (std::vector<std::string>{"a.was", "--json"}));
+  EXPECT_FALSE(parsed.Value("--missing").has_value());
+}
+
+TEST(TParseArgsTest, RefusesWhatDoesNotFit) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"}, {"-o"}, {"--json=1"}, {"x", "--pick"}};
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.front());
+    EXPECT_THROW(ParseArgs(args, kSpecs), EUsage);
+  }
+}
+
+TEST(TParseIntegerTest, AcceptsOnlyWholeNumbersInRange) {
+  EXPECT_EQ(ParseInteger("16", 1, 16, "--scale"), 16);
+  EXPECT_EQ(ParseInteger("1", 1, 16, "--scale"), 1);
+  for (const char* text : {"0", "17", "-1", "2x", "", " 3", "1.5", "99999999999999999999"}) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(ParseInteger(text, 1, 16, "--scale"), EUsage);
+  }
+}
+
+TEST(TJsonStringTest, EscapesQuotesBackslashesAndControlsAndKeepsValidUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain", "\"plain\""},
+      {"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
+      {"a\nb\tc\r\x01\x1f", "\"a\\nb\\tc\\r\\u0001\\u001f\""},
+      {"精灵/角色.was", "\"精灵/角色.was\""},
+      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+      {"bad\xFF\xC0\x80 cut\xE7\xB2",
+       "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD cut\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+  };
+  for (const auto& [text, json] : cases) {
+    SCOPED_TRACE(json);
+    EXPECT_EQ(JsonString(text), json);
+  }
+}
+
+TEST(TSpriteFileNameTest, KnowsTheThreeExtensionsInAnyCase) {
+  for (const char* name : {"a.was", "A.WAS", "b.Wap", "c.tcp", "dir.x/e.TCP"})
+    EXPECT_TRUE(IsSpriteFileName(name)) << name;
+  for (const char* name : {"was", "a.wasx", "a.was.bak", "a.png", ".wa"})
+    EXPECT_FALSE(IsSpriteFileName(name)) << name;
+}
+
+TEST(TToolTest, HelpVersionAndUsageErrorsHaveTheirExitStatus) {
+  struct TCase {
+    std::vector<std::string> Args;
+    int Status;
+    std::string OutStart;
+    std::string ErrStart;
+  };
+  const TCase cases[] = {
+      {{"--version"}, kExitOk, "wastool 2.0.0\n", ""},
+      {{"--help"}, kExitOk, "usage: wastool COMMAND", ""},
+      {{"help", "png"}, kExitOk, "usage: wastool png", ""},
+      {{"anim", "--help"}, kExitOk, "usage: wastool anim", ""},
+      {{}, kExitUsage, "", "usage: wastool COMMAND"},
+      {{"frobnicate"}, kExitUsage, "", "wastool: unknown command frobnicate\n"},
+      {{"help", "frobnicate"}, kExitUsage, "", "wastool: unknown command frobnicate\n"},
+      {{"info"}, kExitUsage, "", "wastool: no sprite file or folder given\n"},
+      {{"png", "--scale", "17", "a.was"}, kExitUsage, "", "wastool: --scale needs"},
+      {{"anim", "-o", "x.mp4", "a.was"},
+       kExitUsage,
+       "",
+       "wastool: -o OUT must end in .webp or .gif"},
+      {{"anim", "--bg", "12345", "-o", "x.gif", "a.was"}, kExitUsage, "", "wastool: --bg needs"},
+      {{"stage", "a.was"}, kExitUsage, "", "wastool: -o OUT is required"},
+      {{"stage", "--frame", "-1", "-o", "x.png", "a.was"}, kExitUsage, "", "wastool: --frame"},
+      {{"palette", "a.was", "b.was"}, kExitUsage, "", "wastool: this command takes exactly one"},
+      {{"palette", "--format", "act", "a.was"}, kExitUsage, "", "wastool: --format"},
+      {{"recolor", "-o", "x.was", "a.was"}, kExitUsage, "", "wastool: --preset"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args.empty() ? "(none)" : c.Args.front() + " " + c.Args.back());
+    std::ostringstream out, err;
+    TToolContext context{out, err, false, 0};
+    EXPECT_EQ(RunWastool(c.Args, context), c.Status);
+    EXPECT_TRUE(out.str().starts_with(c.OutStart)) << out.str();
+    EXPECT_TRUE(err.str().starts_with(c.ErrStart)) << err.str();
+    if (c.OutStart.empty()) {
+      EXPECT_EQ(out.str(), "");
+    }
+  }
+}
+
+}  // namespace

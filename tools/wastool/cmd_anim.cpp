@@ -1,0 +1,115 @@
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "platform/error.h"
+#include "sprite/tga_names.h"
+#include "tools/wastool/command_support.h"
+#include "tools/wastool/commands.h"
+#include "tools/wastool/frames.h"
+#include "tools/wastool/image_writers.h"
+#include "tools/wastool/runner.h"
+
+namespace {
+
+// The viewer's animation pace.
+constexpr int kFrameMilliseconds = 100;
+
+std::optional<TColor> BackgroundOf(const TParsedArgs& args) {
+  auto text = args.Value("--bg");
+  if (!text) return std::nullopt;
+  std::string_view hex = *text;
+  if (hex.starts_with('#')) hex.remove_prefix(1);
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+  if (hex.size() != 6 || error != std::errc() || end != hex.data() + hex.size())
+    throw EUsage("--bg needs a colour as six hexadecimal digits RRGGBB, not \"" + *text + "\"");
+  return TColor{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                static_cast<uint8_t>(value)};
+}
+
+struct TAnimOptions {
+  std::string Output;
+  bool Gif = false;
+  bool AllSprites = false;
+  int Sprite = 0;
+  int Scale = 1;
+  std::optional<TColor> Background;
+};
+
+void WriteAnimation(const TWasFile& document, int sprite, const TAnimOptions& options,
+                    const std::string& path) {
+  TRaster32 frame, scaled;
+  TRaster24 scratch;
+  PrepareFrame(document, options.Scale, frame);
+  const auto encoder = (options.Gif ? MakeGifEncoder : MakeWebPEncoder)(
+      frame.Width() * options.Scale, frame.Height() * options.Scale, kFrameMilliseconds);
+  const int frames = document.GetFrameCount();
+  for (int f = 0; f < frames; ++f) {
+    const int number = sprite * frames + f;
+    if (options.Background)
+      RenderFrameOver(document, number, *options.Background, scratch, frame);
+    else
+      RenderFrame(document, number, frame);
+    encoder->AddFrame(Scaled(frame, options.Scale, scaled));
+  }
+  WriteBytes(path, encoder->Finish());
+}
+
+int RunAnim(const TParsedArgs& args, TToolContext& context) {
+  TAnimOptions options;
+  options.Output = OutputOf(args);
+  const std::string extension = LowerExtension(options.Output);
+  if (extension != ".webp" && extension != ".gif") throw EUsage("-o OUT must end in .webp or .gif");
+  options.Gif = extension == ".gif";
+  options.Scale = ScaleOf(args);
+  options.Background = BackgroundOf(args);
+  const std::string sprite = args.Value("--sprite").value_or("0");
+  options.AllSprites = sprite == "all";
+  if (!options.AllSprites)
+    options.Sprite = static_cast<int>(ParseInteger(sprite, 0, 0xFFFF, "--sprite"));
+  const std::string path = SinglePathOf(args);
+
+  return ProcessOneFile(path, context, [&](std::string&) {
+    TWasFile document;
+    LoadSprite(document, path);
+    const int sprites = document.GetSpriteCount();
+    if (!options.AllSprites) {
+      if (options.Sprite >= sprites)
+        throw Exception("there is no sprite " + std::to_string(options.Sprite) + " (the file has " +
+                        std::to_string(sprites) + ")");
+      WriteAnimation(document, options.Sprite, options, options.Output);
+      return;
+    }
+    // Named like the TGA files without the frame digits: walk.gif gives walk0.gif, walk1.gif...
+    const std::string base = TgaBaseName(options.Output);
+    const std::string suffix = options.Output.substr(base.size());
+    for (int s = 0; s < sprites; ++s) {
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(s));
+      WriteAnimation(document, s, options, base + digits + suffix);
+    }
+  });
+}
+
+constexpr std::array kAnimOptions{Valued("--sprite"), kScaleOption, Valued("--bg"), kOutputOption};
+
+}  // namespace
+
+const TCommand kAnimCommand{
+    "anim", "write one sprite's frames as an animated WebP or GIF",
+    "usage: wastool anim [--sprite S|all] [--scale K] [--bg RRGGBB] -o OUT PATH\n"
+    "\n"
+    "Writes the frames of one sprite as an endlessly looping animation at 100 ms a frame, each\n"
+    "frame the common frame with the image on its key point: lossless WebP with alpha when OUT\n"
+    "ends in .webp, GIF when it ends in .gif.\n"
+    "\n"
+    "  --sprite S   the sprite (default 0); \"all\" writes one file a sprite, named after OUT\n"
+    "               with the sprite in hexadecimal (walk.gif gives walk0.gif, walk1.gif, ...)\n"
+    "  --scale K    enlarge K times (1 to 16), repeating pixels\n"
+    "  --bg RRGGBB  blend over this colour, as the viewer's stage does; without it, pixels of\n"
+    "               alpha 0 stay transparent (and in a GIF, all others are opaque)\n"
+    "  -o, --output OUT\n",
+    kAnimOptions, RunAnim};

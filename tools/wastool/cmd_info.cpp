@@ -1,0 +1,122 @@
+#include <array>
+#include <string>
+
+#include "sprite/byte_reader.h"
+#include "tools/wastool/command_support.h"
+#include "tools/wastool/commands.h"
+#include "tools/wastool/json.h"
+#include "tools/wastool/runner.h"
+
+namespace {
+
+// Slots of the image offset table that hold 0: the first 4 x N bytes of the body.
+int MissingImages(const TWasFile& document) {
+  TByteReader reader(document.GetBody());
+  int missing = 0;
+  for (std::size_t i = 0; i < document.GetImages().size(); ++i)
+    if (reader.U32() == 0) ++missing;
+  return missing;
+}
+
+void AppendText(const TWasFile& document, bool images, const std::string& path, std::string& out) {
+  const TWasHeader& h = document.GetHeader();
+  out += path + "\n  header size " + std::to_string(h.HeaderSize) + ", sprites " +
+         std::to_string(h.SpriteCount) + ", frames " + std::to_string(h.FrameCount) + ", frame " +
+         std::to_string(h.Width) + " x " + std::to_string(h.Height) + ", key point (" +
+         std::to_string(h.KeyX) + ", " + std::to_string(h.KeyY) + ")\n  images " +
+         std::to_string(document.GetImages().size()) + ", missing " +
+         std::to_string(MissingImages(document)) + "\n";
+  if (!images) return;
+  const auto& list = document.GetImages();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    out += "  image " + std::to_string(i) + " (sprite " + std::to_string(i / h.FrameCount) +
+           ", frame " + std::to_string(i % h.FrameCount) + "): key point (" +
+           std::to_string(list[i].KeyX) + ", " + std::to_string(list[i].KeyY) + "), size " +
+           std::to_string(list[i].Width) + " x " + std::to_string(list[i].Height) + "\n";
+}
+
+std::string Field(const char* name, long long value) {
+  return std::string(", \"") + name + "\": " + std::to_string(value);
+}
+
+void AppendJson(const TWasFile& document, bool images, const std::string& path, std::string& out) {
+  const TWasHeader& h = document.GetHeader();
+  out += "{\"path\": " + JsonString(path) + Field("headerSize", h.HeaderSize) +
+         Field("sprites", h.SpriteCount) + Field("frames", h.FrameCount) + Field("width", h.Width) +
+         Field("height", h.Height) + Field("keyX", h.KeyX) + Field("keyY", h.KeyY) +
+         Field("images", static_cast<long long>(document.GetImages().size())) +
+         Field("missing", MissingImages(document));
+  if (images) {
+    out += ", \"imageList\": [";
+    const auto& list = document.GetImages();
+    for (std::size_t i = 0; i < list.size(); ++i)
+      out += std::string(i ? ", " : "") + "{\"keyX\": " + std::to_string(list[i].KeyX) +
+             Field("keyY", list[i].KeyY) + Field("width", list[i].Width) +
+             Field("height", list[i].Height) + "}";
+    out += "]";
+  }
+  out += "}";
+}
+
+// The JSON object of a file that did not load, then the error again for the failure line.
+[[noreturn]] void AppendJsonError(const TWasFile& document, const std::string& path,
+                                  std::string& out) {
+  try {
+    throw;
+  } catch (const EWasImageError& error) {
+    const int image = error.ImageNumber();
+    const int frames = std::max(1, document.GetFrameCount());
+    out += "{\"path\": " + JsonString(path) + ", \"error\": " + JsonString(error.what()) +
+           Field("image", image) + Field("sprite", image / frames) +
+           Field("frame", image % frames) + "}";
+    throw Exception(DescribeImage(error, document) + ": " + error.what());
+  } catch (...) {
+    out += "{\"path\": " + JsonString(path) + ", \"error\": " + JsonString(CurrentErrorMessage()) +
+           "}";
+    throw;
+  }
+}
+
+int RunInfo(const TParsedArgs& args, TToolContext& context) {
+  ApplyJobs(args, context);
+  const bool json = args.Has("--json");
+  const bool images = args.Has("--images");
+  const std::vector<TInputFile> inputs = InputsOf(args);
+  if (json) context.Out << "[";
+  const int status = ProcessFiles(inputs, context, [&](std::size_t i, std::string& out) {
+    const std::string& path = inputs[i].Path;
+    TWasFile document;
+    if (!json) {
+      CheckInput(inputs[i]);
+      LoadSprite(document, path);
+      AppendText(document, images, path, out);
+      return;
+    }
+    out += i == 0 ? "\n  " : ",\n  ";
+    try {
+      CheckInput(inputs[i]);
+      document.LoadFromFile(path);
+    } catch (...) {
+      AppendJsonError(document, path, out);
+    }
+    AppendJson(document, images, path, out);
+  });
+  if (json) context.Out << (inputs.empty() ? "]\n" : "\n]\n") << std::flush;
+  return status;
+}
+
+constexpr std::array kInfoOptions{Flag("--json"), Flag("--images"), kJobsOption};
+
+}  // namespace
+
+const TCommand kInfoCommand{
+    "info", "describe sprite files",
+    "usage: wastool info [--json] [--images] [-j N] PATH...\n"
+    "\n"
+    "Prints, for each sprite file, its header size, sprite and frame counts, the common frame's\n"
+    "size and key point, the number of images and how many slots hold no image.\n"
+    "\n"
+    "  --json       one JSON array with an object per file (an invalid file gets \"error\")\n"
+    "  --images     also each image's key point and size\n"
+    "  -j, --jobs N files processed at once (default: one per core)\n",
+    kInfoOptions, RunInfo};

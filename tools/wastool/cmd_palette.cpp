@@ -1,0 +1,168 @@
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "palette/preset_file.h"
+#include "palette/transform.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "tools/wastool/command_support.h"
+#include "tools/wastool/commands.h"
+#include "tools/wastool/runner.h"
+
+namespace {
+
+// The range of the tuner's sliders, which every coefficient passes through.
+constexpr int64_t kMaxCoefficient = 512;
+
+// A coefficient as a slider takes it: a signed number, clamped to the slider's range.
+uint32_t SliderValue(uint32_t coefficient) {
+  return static_cast<uint32_t>(
+      std::clamp<int64_t>(static_cast<int32_t>(coefficient), 0, kMaxCoefficient));
+}
+
+// --pick SEGMENT:PRESET, by segment; a later pick of the same segment wins.
+std::map<std::size_t, std::size_t> PicksOf(const TParsedArgs& args) {
+  std::map<std::size_t, std::size_t> picks;
+  for (const std::string& pick : args.Values("--pick")) {
+    const std::size_t colon = pick.find(':');
+    if (colon == std::string::npos)
+      throw EUsage("--pick needs SEGMENT:PRESET, not \"" + pick + "\"");
+    const auto segment = ParseInteger(pick.substr(0, colon), 0, INT32_MAX, "--pick SEGMENT");
+    const auto preset = ParseInteger(pick.substr(colon + 1), 0, INT32_MAX, "--pick PRESET");
+    picks[static_cast<std::size_t>(segment)] = static_cast<std::size_t>(preset);
+  }
+  return picks;
+}
+
+// The original palette with every segment recoloured in order by its chosen preset.
+TPalette Recolour(const TPalette& original, const TPresetFile& presets,
+                  const std::map<std::size_t, std::size_t>& picks) {
+  for (const auto& [segment, preset] : picks) {
+    if (segment >= presets.PalLibs.size())
+      throw Exception("the preset file has no segment " + std::to_string(segment) + " (it has " +
+                      std::to_string(presets.PalLibs.size()) + ")");
+    if (preset >= presets.PalLibs[segment].Presets.size())
+      throw Exception("segment " + std::to_string(segment) + " has no preset " +
+                      std::to_string(preset) + " (it has " +
+                      std::to_string(presets.PalLibs[segment].Presets.size()) + ")");
+  }
+  TPalette result = original;
+  for (std::size_t s = 0; s < presets.PalLibs.size(); ++s) {
+    const PalLib& lib = presets.PalLibs[s];
+    const auto pick = picks.find(s);
+    TColorMatrix matrix = lib.Presets.at(pick == picks.end() ? 0 : pick->second);
+    for (uint32_t& c : matrix.C) c = SliderValue(c);
+    // A segment outside the palette recolours nothing, as in the tuner.
+    TransformSegment(original, result, lib.StartIndex, lib.EndIndex, matrix);
+  }
+  return result;
+}
+
+// The preset file; its own errors are raised again naming it.
+TPresetFile LoadPresets(const std::string& path) {
+  try {
+    return LoadPresetFile(path);
+  } catch (const Exception& error) {
+    throw Exception(path + ": " + error.what());
+  }
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error);
+}
+
+int RunRecolor(const TParsedArgs& args, TToolContext& context) {
+  const auto presetPath = args.Value("--preset");
+  if (!presetPath) throw EUsage("--preset FILE.wpal is required");
+  const auto picks = PicksOf(args);
+  const bool force = args.Has("--force");
+  const std::string output = OutputOf(args);
+  const std::string path = SinglePathOf(args);
+
+  return ProcessOneFile(path, context, [&](std::string&) {
+    if (!force && (FileExists(output) || SameFile(output, path)))
+      throw Exception("\"" + output + "\" exists; give --force to replace it");
+    const TPresetFile presets = LoadPresets(*presetPath);
+    TWasFile document;
+    LoadSprite(document, path);
+    TPalette original;
+    document.GetOriginalPalette(original);
+    document.SetPalette(Recolour(original, presets, picks));
+    document.SaveToFile(output);
+  });
+}
+
+// 8 bits a channel, low bits filled from the channel's own low bits, as in the RGBA drawing.
+std::array<int, 3> Expand(RGB565 c) {
+  const int r5 = c >> 11, g6 = (c >> 5) & 0x3F, b5 = c & 0x1F;
+  return {r5 * 8 + r5 % 8, g6 * 4 + g6 % 4, b5 * 8 + b5 % 8};
+}
+
+int RunPalette(const TParsedArgs& args, TToolContext& context) {
+  const std::string format = args.Value("--format").value_or("gpl");
+  if (format != "gpl" && format != "hex") throw EUsage("--format must be gpl or hex");
+  const bool original = args.Has("--original");
+  const std::string path = SinglePathOf(args);
+
+  return ProcessOneFile(path, context, [&](std::string& out) {
+    TWasFile document;
+    LoadSprite(document, path);
+    TPalette palette;
+    if (original)
+      document.GetOriginalPalette(palette);
+    else
+      document.GetPalette(palette);
+    char line[32];
+    if (format == "hex") {
+      for (RGB565 c : palette) {
+        std::snprintf(line, sizeof line, "%04X\n", c);
+        out += line;
+      }
+      return;
+    }
+    out += "GIMP Palette\nName: " + std::filesystem::path(path).filename().string() +
+           (original ? " (original)" : "") + "\nColumns: 16\n#\n";
+    for (int i = 0; i < 256; ++i) {
+      const auto [r, g, b] = Expand(palette[i]);
+      std::snprintf(line, sizeof line, "%3d %3d %3d\t%d\n", r, g, b, i);
+      out += line;
+    }
+  });
+}
+
+constexpr std::array kRecolorOptions{Valued("--preset"), Valued("--pick"), Flag("--force"),
+                                     kOutputOption};
+constexpr std::array kPaletteOptions{Flag("--original"), Valued("--format")};
+
+}  // namespace
+
+const TCommand kRecolorCommand{
+    "recolor", "recolour a sprite file with the presets of a .wpal file",
+    "usage: wastool recolor --preset FILE.wpal [--pick SEGMENT:PRESET]... [--force] -o OUT PATH\n"
+    "\n"
+    "Starting from the file's original palette, recolours every segment of the preset file,\n"
+    "in order, with its preset 0 or the one picked, as the palette tuner does (coefficients\n"
+    "limited to 0 to 512 like its sliders), and saves the sprite as OUT. Only the palette\n"
+    "bytes differ.\n"
+    "\n"
+    "  --preset FILE   the .wpal preset file\n"
+    "  --pick S:P      preset P for segment S (both counted from 0); may be repeated\n"
+    "  --force         replace OUT even if it exists (or is PATH itself)\n"
+    "  -o, --output OUT\n",
+    kRecolorOptions, RunRecolor};
+
+const TCommand kPaletteCommand{
+    "palette", "print a sprite file's palette as a GIMP palette or hex words",
+    "usage: wastool palette [--original] [--format gpl|hex] PATH\n"
+    "\n"
+    "Prints the working palette (the one saved in the file) on standard output.\n"
+    "\n"
+    "  --original      the palette as loaded instead (the same for a file on disk)\n"
+    "  --format gpl    a GIMP palette: 256 lines \"R G B<tab>index\" (default)\n"
+    "  --format hex    256 lines of four hexadecimal digits, the RGB565 words\n",
+    kPaletteOptions, RunPalette};

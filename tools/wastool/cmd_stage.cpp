@@ -1,0 +1,57 @@
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "tools/wastool/command_support.h"
+#include "tools/wastool/commands.h"
+#include "tools/wastool/frames.h"
+#include "tools/wastool/image_writers.h"
+#include "viewer/global.h"
+
+namespace {
+
+int RunStage(const TParsedArgs& args, TToolContext& context) {
+  const std::string output = OutputOf(args);
+  const std::string extension = LowerExtension(output);
+  if (extension != ".png" && extension != ".ppm") throw EUsage("-o OUT must end in .png or .ppm");
+  const auto frameText = args.Value("--frame");
+  const long long frame = frameText ? ParseInteger(*frameText, 0, INT64_MAX, "--frame") : 0;
+  const int scale = ScaleOf(args);
+  const bool dark = args.Has("--dark");
+  const std::string path = SinglePathOf(args);
+
+  return ProcessOneFile(path, context, [&](std::string&) {
+    // No window is attached: the viewer state only composes.
+    TMyGlobal viewer;
+    viewer.OpenFile(path);
+    const long long steps = frame % viewer.GetWasFile().GetFrameCount();
+    for (long long i = 0; i < steps; ++i) viewer.NextFrame();
+    if (dark) viewer.ToggleDarkBackground();
+    TRaster24 scaled;
+    const TRaster24& stage = Scaled(viewer.GetStage(), scale, scaled);
+    if (extension == ".ppm") {
+      WriteBytes(output, EncodePpm(stage));
+    } else {
+      std::vector<uint8_t> png;
+      EncodePng(stage, png);
+      WriteBytes(output, png);
+    }
+  });
+}
+
+constexpr std::array kStageOptions{Valued("--frame"), Flag("--dark"), kScaleOption, kOutputOption};
+
+}  // namespace
+
+const TCommand kStageCommand{
+    "stage", "write the viewer's 640 x 480 stage for one frame as PNG or PPM",
+    "usage: wastool stage [--frame N] [--dark] [--scale K] -o OUT PATH\n"
+    "\n"
+    "Composes the viewer's stage for frame N (default 0, taken modulo the frame count) and\n"
+    "writes it as PNG when OUT ends in .png, as binary PPM when it ends in .ppm.\n"
+    "\n"
+    "  --frame N    the frame every sprite shows\n"
+    "  --dark       the dark checkerboard\n"
+    "  --scale K    enlarge K times (1 to 16), repeating pixels\n"
+    "  -o, --output OUT\n",
+    kStageOptions, RunStage};

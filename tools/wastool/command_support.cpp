@@ -1,0 +1,52 @@
+#include "tools/wastool/command_support.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tools/wastool/frames.h"
+#include "tools/wastool/runner.h"
+
+namespace {
+// More workers than this only queue on the disk.
+constexpr long long kMaxJobs = 1024;
+}  // namespace
+
+void ApplyJobs(const TParsedArgs& args, TToolContext& context) {
+  if (const auto jobs = args.Value(kJobsOption.Name))
+    context.Jobs = static_cast<unsigned>(ParseInteger(*jobs, 1, kMaxJobs, kJobsOption.Name));
+}
+
+int ScaleOf(const TParsedArgs& args) {
+  const auto scale = args.Value(kScaleOption.Name);
+  return scale ? static_cast<int>(ParseInteger(*scale, 1, kMaxScale, kScaleOption.Name)) : 1;
+}
+
+std::vector<TInputFile> InputsOf(const TParsedArgs& args) {
+  if (args.Positionals().empty()) throw EUsage("no sprite file or folder given");
+  return CollectInputs(args.Positionals());
+}
+
+std::string SinglePathOf(const TParsedArgs& args) {
+  if (args.Positionals().size() != 1) throw EUsage("this command takes exactly one sprite file");
+  return args.Positionals().front();
+}
+
+std::string OutputOf(const TParsedArgs& args) {
+  const auto output = args.Value(kOutputOption.Name);
+  if (!output || output->empty()) throw EUsage("-o OUT is required");
+  return *output;
+}
+
+std::string LowerExtension(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+int ProcessOneFile(const std::string& path, TToolContext& context,
+                   const std::function<void(std::string& out)>& work) {
+  TToolContext single{context.Out, context.Err, false, 1};
+  return ProcessFiles({{path, path, ""}}, single,
+                      [&](std::size_t, std::string& out) { work(out); });
+}

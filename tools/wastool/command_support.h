@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/wastool/args.h"
+#include "tools/wastool/inputs.h"
+#include "tools/wastool/tool.h"
+
+// Options shared by several commands.
+inline constexpr TOptionSpec kJobsOption = Valued("--jobs", "-j");
+inline constexpr TOptionSpec kScaleOption = Valued("--scale");
+inline constexpr TOptionSpec kOutputOption = Valued("--output", "-o");
+
+// Takes --jobs into the context.
+void ApplyJobs(const TParsedArgs& args, TToolContext& context);
+// --scale, 1 when not given.
+int ScaleOf(const TParsedArgs& args);
+// The sprite files named by the positional arguments; at least one argument is required.
+std::vector<TInputFile> InputsOf(const TParsedArgs& args);
+// The one positional argument of a single-file command.
+std::string SinglePathOf(const TParsedArgs& args);
+// --output, which is required.
+std::string OutputOf(const TParsedArgs& args);
+// "name.ext" -> ".ext" in lower case; "" without an extension in the file name.
+std::string LowerExtension(const std::string& path);
+
+// Runs work on the single file path as one job, with the same failure line as ProcessFiles.
+int ProcessOneFile(const std::string& path, TToolContext& context,
+                   const std::function<void(std::string& out)>& work);

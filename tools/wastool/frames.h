@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/raster.h"
+#include "sprite/was.h"
+
+// Outputs above this many pixels are refused: 2^27 pixels are 512 MiB at 4 bytes a pixel, far
+// beyond any sprite sheet, and several files are exported at once.
+inline constexpr int64_t kMaxOutputPixels = int64_t{1} << 27;
+
+// The largest enlargement; more would only make blocks, never detail.
+inline constexpr int kMaxScale = 16;
+
+// Raises an error, naming what, for an output of width x height that is empty or too large.
+void CheckOutputSize(int64_t width, int64_t height, const std::string& what);
+
+// Sizes frame to the document's common frame, after checking that size times scale.
+void PrepareFrame(const TWasFile& document, int scale, TRaster32& frame);
+
+// Image number on the common frame exactly as the TGA export draws it: the frame cleared, the
+// image with its key point on the header's key point. frame has the common frame's size.
+void RenderFrame(const TWasFile& document, int number, TRaster32& frame);
+
+// Image number alpha-blended onto the common frame filled with background, the way the stage
+// draws it; every pixel of frame gets alpha 255. scratch is working space.
+void RenderFrameOver(const TWasFile& document, int number, TColor background, TRaster24& scratch,
+                     TRaster32& frame);
+
+// Enlarges source scale times in both directions by repeating pixels into target.
+template <int N>
+void ScaleNearest(const TRaster<N>& source, int scale, TRaster<N>& target) {
+  target.SetSize(source.Width() * scale, source.Height() * scale);
+  const std::size_t rowBytes = static_cast<std::size_t>(target.Width()) * N;
+  for (int y = 0; y < source.Height(); ++y) {
+    const uint8_t* from = source.ScanLine(y);
+    uint8_t* first = target.ScanLine(y * scale);
+    uint8_t* to = first;
+    for (int x = 0; x < source.Width(); ++x, from += N)
+      for (int k = 0; k < scale; ++k, to += N) std::memcpy(to, from, N);
+    for (int k = 1; k < scale; ++k) std::memcpy(target.ScanLine(y * scale + k), first, rowBytes);
+  }
+}
+
+// source itself when scale is 1, otherwise source enlarged into scaled.
+template <int N>
+const TRaster<N>& Scaled(const TRaster<N>& source, int scale, TRaster<N>& scaled) {
+  if (scale == 1) return source;
+  ScaleNearest(source, scale, scaled);
+  return scaled;
+}

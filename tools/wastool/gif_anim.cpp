@@ -1,0 +1,154 @@
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/error.h"
+#include "tools/wastool/image_writers.h"
+
+namespace {
+
+// Index 0 of every colour map is kept for transparent pixels.
+constexpr int kTransparentIndex = 0;
+constexpr std::size_t kMaxExactColours = 255;
+// The fallback cube: 6 levels of red, 7 of green (the eye's most sensitive), 6 of blue.
+constexpr int kCubeRed = 6;
+constexpr int kCubeGreen = 7;
+constexpr int kCubeBlue = 6;
+
+int Level(uint8_t value, int levels) { return (value * (levels - 1) + 127) / 255; }
+uint8_t LevelValue(int level, int levels) {
+  return static_cast<uint8_t>(level * 255 / (levels - 1));
+}
+
+// Blue in bits 0-7, green 8-15, red 16-23, as the pixel's first three bytes.
+uint32_t Key(const uint8_t* pixel) { return pixel[0] | pixel[1] << 8 | pixel[2] << 16; }
+
+int WriteToVector(GifFileType* gif, const GifByteType* data, int length) {
+  try {
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+  } catch (...) {
+    return 0;
+  }
+}
+
+struct TGifCloser {
+  void operator()(GifFileType* gif) const { EGifCloseFile(gif, nullptr); }
+};
+
+class TGifEncoder final : public TAnimEncoder {
+ public:
+  TGifEncoder(int width, int height, int frameMilliseconds)
+      : width_(width), height_(height), delay_((frameMilliseconds + 5) / 10) {
+    int error = 0;
+    gif_.reset(EGifOpen(&bytes_, WriteToVector, &error));
+    if (gif_ == nullptr) Fail(error);
+    EGifSetGifVersion(gif_.get(), true);
+    if (EGifPutScreenDesc(gif_.get(), width, height, 8, 0, nullptr) == GIF_ERROR) Fail();
+    // The application extension that makes viewers loop forever (repeat count 0).
+    static const GifByteType kLoopName[] = "NETSCAPE2.0";
+    static const GifByteType kLoopForever[] = {1, 0, 0};
+    if (EGifPutExtensionLeader(gif_.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif_.get(), 11, kLoopName) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif_.get(), 3, kLoopForever) == GIF_ERROR ||
+        EGifPutExtensionTrailer(gif_.get()) == GIF_ERROR)
+      Fail();
+    indices_.resize(static_cast<std::size_t>(width) * height);
+  }
+
+  void AddFrame(const TRaster32& frame) override {
+    const int used = MapFrame(frame);
+    int mapSize = 2;
+    while (mapSize < used) mapSize *= 2;
+    ColorMapObject* map = GifMakeMapObject(mapSize, nullptr);
+    if (map == nullptr) throw std::bad_alloc();
+    std::copy(colours_.begin(), colours_.begin() + used, map->Colors);
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_BACKGROUND;  // each frame is drawn on a cleared canvas
+    control.UserInputFlag = false;
+    control.DelayTime = delay_;
+    control.TransparentColor = kTransparentIndex;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    const bool written =
+        EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) !=
+            GIF_ERROR &&
+        EGifPutImageDesc(gif_.get(), 0, 0, width_, height_, false, map) != GIF_ERROR &&
+        EGifPutLine(gif_.get(), indices_.data(), static_cast<int>(indices_.size())) != GIF_ERROR;
+    GifFreeMapObject(map);
+    if (!written) Fail();
+  }
+
+  std::vector<uint8_t> Finish() override {
+    int error = 0;
+    if (EGifCloseFile(gif_.release(), &error) == GIF_ERROR) Fail(error);
+    return std::move(bytes_);
+  }
+
+ private:
+  // Fills indices_ and colours_ for frame; returns the number of colour map entries used.
+  int MapFrame(const TRaster32& frame) {
+    keys_.clear();
+    for (int y = 0; y < height_; ++y) {
+      const uint8_t* pixel = frame.ScanLine(y);
+      for (int x = 0; x < width_; ++x, pixel += 4)
+        if (pixel[3] != 0) keys_.push_back(Key(pixel));
+    }
+    std::sort(keys_.begin(), keys_.end());
+    keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+    const bool exact = keys_.size() <= kMaxExactColours;
+    colours_[kTransparentIndex] = {0, 0, 0};
+    int used = 1;
+    if (exact) {
+      for (uint32_t key : keys_)
+        colours_[used++] = {static_cast<GifByteType>(key >> 16), static_cast<GifByteType>(key >> 8),
+                            static_cast<GifByteType>(key)};
+    } else {
+      for (int r = 0; r < kCubeRed; ++r)
+        for (int g = 0; g < kCubeGreen; ++g)
+          for (int b = 0; b < kCubeBlue; ++b)
+            colours_[used++] = {LevelValue(r, kCubeRed), LevelValue(g, kCubeGreen),
+                                LevelValue(b, kCubeBlue)};
+    }
+    GifByteType* index = indices_.data();
+    for (int y = 0; y < height_; ++y) {
+      const uint8_t* pixel = frame.ScanLine(y);
+      for (int x = 0; x < width_; ++x, pixel += 4) *index++ = IndexOf(pixel, exact);
+    }
+    return used;
+  }
+
+  GifByteType IndexOf(const uint8_t* pixel, bool exact) const {
+    if (pixel[3] == 0) return kTransparentIndex;
+    if (exact)
+      return static_cast<GifByteType>(
+          1 + (std::lower_bound(keys_.begin(), keys_.end(), Key(pixel)) - keys_.begin()));
+    const int r = Level(pixel[2], kCubeRed);
+    const int g = Level(pixel[1], kCubeGreen);
+    const int b = Level(pixel[0], kCubeBlue);
+    return static_cast<GifByteType>(1 + (r * kCubeGreen + g) * kCubeBlue + b);
+  }
+
+  [[noreturn]] void Fail() { Fail(gif_->Error); }
+  [[noreturn]] static void Fail(int error) {
+    const char* reason = GifErrorString(error);
+    throw Exception(std::string("GIF encoding failed: ") + (reason ? reason : "unknown error"));
+  }
+
+  std::vector<uint8_t> bytes_;  // before gif_, which writes into it until it is closed
+  std::unique_ptr<GifFileType, TGifCloser> gif_;
+  int width_;
+  int height_;
+  int delay_;
+  std::vector<GifByteType> indices_;
+  std::vector<uint32_t> keys_;
+  std::array<GifColorType, 256> colours_{};
+};
+
+}  // namespace
+
+std::unique_ptr<TAnimEncoder> MakeGifEncoder(int width, int height, int frameMilliseconds) {
+  return std::make_unique<TGifEncoder>(width, height, frameMilliseconds);
+}

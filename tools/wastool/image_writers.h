@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/raster.h"
+
+// PNG of a raster, replacing the contents of out (its capacity is reused): 8-bit RGBA from a
+// 32-bit raster with alpha as it is (not premultiplied), 8-bit RGB from a 24-bit one.
+void EncodePng(const TRaster32& image, std::vector<uint8_t>& out);
+void EncodePng(const TRaster24& image, std::vector<uint8_t>& out);
+
+// Binary PPM (P6) of a 24-bit raster.
+std::vector<uint8_t> EncodePpm(const TRaster24& image);
+
+// Creates or replaces path with bytes, through the file layer.
+void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
+
+// An endlessly looping animation, built frame by frame; every frame has the size given at
+// creation and lasts the same time.
+class TAnimEncoder {
+ public:
+  virtual ~TAnimEncoder() = default;
+  virtual void AddFrame(const TRaster32& frame) = 0;
+  // The file's bytes; call once, after the last frame.
+  virtual std::vector<uint8_t> Finish() = 0;
+};
+
+// Lossless animated WebP with full alpha.
+std::unique_ptr<TAnimEncoder> MakeWebPEncoder(int width, int height, int frameMilliseconds);
+
+// Animated GIF: pixels of alpha 0 are transparent, all others opaque. A frame of at most 255
+// colours keeps them exactly; one of more is reduced to a 6 x 7 x 6 colour cube.
+std::unique_ptr<TAnimEncoder> MakeGifEncoder(int width, int height, int frameMilliseconds);

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "palette/preset_file.h"
+#include "tools/wastool/tool.h"
+#include "tools/wastool/wastool_test_support.h"
+
+using namespace wastool_test;
+
+namespace {
+
+constexpr std::size_t kPaletteAt = 16;  // header size 12
+constexpr TColorMatrix kIdentity{{256, 0, 0, 0, 256, 0, 0, 0, 256}};
+
+class TRecolorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = WriteSprite(temp_.Path("hero.was"), SampleSource());
+    // Segment 0 (entries 0, 1): beyond the sliders' range. Segment 1 (2, 3): identity, then a
+    // mix. Segment 2 (4..299) reaches past the palette and recolours nothing.
+    const std::vector<PalLib> libs = {
+        {0, 1, {{{1000, 4294967040u, 0, 0, 256, 0, 0, 0, 256}}}},
+        {2, 3, {kIdentity, {{200, 50, 10, 30, 300, 20, 5, 60, 400}}}},
+        {4, 299, {{{0, 0, 0, 0, 0, 0, 0, 0, 0}}}},
+    };
+    const std::vector<uint8_t> preset = EncodePresetFile(libs);
+    WriteText(preset_, std::string(preset.begin(), preset.end()));
+  }
+
+  TTempFolder temp_;
+  std::string path_;
+  std::string preset_ = temp_.Path("mix.wpal");
+};
+
+TEST_F(TRecolorTest, OnlyThePaletteChangesAndItIsTheTunersTransform) {
+  const std::string out = temp_.Path("red.was");
+  const TRunResult run =
+      RunTool({"recolor", "--preset", preset_, "--pick", "1:1", "-o", out, path_});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  std::vector<uint8_t> expected = ReadBytes(path_);
+  // Entry 0 = 0x1234 (2, 17, 20): red from red at 512 (clamped from 1000), the wrapping
+  // coefficient clamped to 0; entry 1 (white) saturates; entries 2 = 0x8410 (16, 32, 16) and
+  // 3 = 0xECD9 (29, 38, 25) mixed by the picked preset, blue clamped in both.
+  const std::pair<int, RGB565> changed[] = {{0, 0x2234}, {1, 0xFFFF}, {2, 0x9D1F}, {3, 0xFE3F}};
+  for (const auto& [index, word] : changed) {
+    expected[kPaletteAt + 2 * index] = static_cast<uint8_t>(word);
+    expected[kPaletteAt + 2 * index + 1] = static_cast<uint8_t>(word >> 8);
+  }
+  const std::vector<uint8_t> actual = ReadBytes(out);
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) ASSERT_EQ(actual[i], expected[i]) << "byte " << i;
+}
+
+TEST_F(TRecolorTest, WithoutPicksEverySegmentTakesItsPresetZero) {
+  const std::string out = temp_.Path("plain.was");
+  ASSERT_EQ(RunTool({"recolor", "--preset", preset_, "-o", out, path_}).Status, kExitOk);
+  const std::vector<uint8_t> bytes = ReadBytes(out);
+  EXPECT_EQ(bytes[kPaletteAt + 4] | bytes[kPaletteAt + 5] << 8, 0x8410);
+  EXPECT_EQ(bytes[kPaletteAt] | bytes[kPaletteAt + 1] << 8, 0x2234);
+}
+
+TEST_F(TRecolorTest, ExistingFilesAreReplacedOnlyWithForce) {
+  const std::string out = temp_.Path("taken.was");
+  WriteText(out, "keep me");
+  for (const std::string& target : {out, path_}) {
+    SCOPED_TRACE(target);
+    const std::vector<uint8_t> before = ReadBytes(target);
+    const TRunResult run = RunTool({"recolor", "--preset", preset_, "-o", target, path_});
+    EXPECT_EQ(run.Status, kExitFailure);
+    EXPECT_EQ(run.Err, path_ + ": \"" + target + "\" exists; give --force to replace it\n");
+    EXPECT_EQ(ReadBytes(target), before);
+  }
+  ASSERT_EQ(RunTool({"recolor", "--preset", preset_, "--force", "-o", path_, path_}).Status,
+            kExitOk);
+  const std::vector<uint8_t> bytes = ReadBytes(path_);
+  EXPECT_EQ(bytes[kPaletteAt] | bytes[kPaletteAt + 1] << 8, 0x2234);
+}
+
+TEST_F(TRecolorTest, PicksAndPresetFilesThatDoNotFitAreRefused) {
+  struct TCase {
+    std::vector<std::string> Extra;
+    std::string Preset;
+    int Status;
+    std::string Err;
+  };
+  const std::string out = temp_.Path("out.was");
+  const std::string bad = temp_.Path("bad.wpal");
+  WriteText(bad, "WPAL");
+  const TCase cases[] = {
+      {{"--pick", "3:0"},
+       preset_,
+       kExitFailure,
+       path_ + ": the preset file has no segment 3 (it has 3)\n"},
+      {{"--pick", "1:2"},
+       preset_,
+       kExitFailure,
+       path_ + ": segment 1 has no preset 2 (it has 2)\n"},
+      {{}, bad, kExitFailure, path_ + ": " + bad + ": 这可不是有效的调色板配置文件哦！\n"},
+      {{"--pick", "1"}, preset_, kExitUsage, ""},
+      {{"--pick", "a:1"}, preset_, kExitUsage, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Extra.empty() ? c.Preset : c.Extra[1]);
+    std::vector<std::string> args = {"recolor", "--preset", c.Preset, "-o", out, path_};
+    args.insert(args.begin() + 1, c.Extra.begin(), c.Extra.end());
+    const TRunResult run = RunTool(args);
+    EXPECT_EQ(run.Status, c.Status);
+    if (c.Status == kExitFailure) {
+      EXPECT_EQ(run.Err, c.Err);
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+}
+
+TEST(TPaletteTest, GimpAndHexFormatsListAll256Entries) {
+  TTempFolder temp;
+  const std::string path = WriteSprite(temp.Path("hero.was"), SampleSource());
+  const TRunResult gpl = RunTool({"palette", path});
+  ASSERT_EQ(gpl.Status, kExitOk);
+  // Entry 1 is white 0xFFFF, entry 2 is 0x8410 (16, 32, 16), expanded as in RGBA drawing.
+  EXPECT_TRUE(gpl.Out.starts_with(
+      "GIMP Palette\nName: hero.was\nColumns: 16\n#\n 18  69 164\t0\n255 255 255\t1\n"))
+      << gpl.Out.substr(0, 80);
+  EXPECT_NE(gpl.Out.find("\t1\n128 128 128\t2\n"), std::string::npos);
+  EXPECT_EQ(std::count(gpl.Out.begin(), gpl.Out.end(), '\n'), 4 + 256);
+
+  const TRunResult hex = RunTool({"palette", "--original", "--format", "hex", path});
+  ASSERT_EQ(hex.Status, kExitOk);
+  EXPECT_EQ(hex.Out.substr(0, 15), "1234\nFFFF\n8410\n");
+  EXPECT_EQ(hex.Out.size(), 256u * 5);
+}
+
+}  // namespace

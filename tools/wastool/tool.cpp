@@ -1,0 +1,96 @@
+#include "tools/wastool/tool.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "tools/wastool/commands.h"
+#include "tools/wastool/runner.h"
+
+#ifndef WASTOOL_VERSION
+#error "WASTOOL_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+constexpr std::array<const TCommand*, 7> kCommands{
+    &kInfoCommand,  &kTgaCommand,     &kPngCommand,    &kAnimCommand,
+    &kStageCommand, &kRecolorCommand, &kPaletteCommand};
+
+const TCommand* FindCommand(const std::string& name) {
+  const auto it = std::find_if(kCommands.begin(), kCommands.end(),
+                               [&](const TCommand* command) { return command->Name == name; });
+  return it == kCommands.end() ? nullptr : *it;
+}
+
+void PrintOverview(std::ostream& out) {
+  out << "usage: wastool COMMAND [OPTIONS] PATH...\n"
+         "\n"
+         "Batch work on WAS sprite files (.was, .wap, .tcp). A PATH may be a folder: every\n"
+         "sprite file below it is processed, in sorted order.\n"
+         "\n"
+         "commands:\n";
+  for (const TCommand* command : kCommands) {
+    out << "  " << command->Name << std::string(10 - command->Name.size(), ' ') << command->Summary
+        << '\n';
+  }
+  out << "\n"
+         "wastool help COMMAND (or wastool COMMAND --help) tells more about one command.\n"
+         "wastool --version prints the version.\n"
+         "\n"
+         "Exit status: 0 when every file succeeded, 1 when any failed, 2 for a usage error.\n";
+}
+
+int Usage(std::ostream& err, const std::string& message, const TCommand* command) {
+  err << "wastool: " << message << '\n';
+  if (command)
+    err << "Try 'wastool help " << command->Name << "'.\n";
+  else
+    err << "Try 'wastool --help'.\n";
+  return kExitUsage;
+}
+
+bool AsksForHelp(std::span<const std::string> args) {
+  return std::any_of(args.begin(), args.end(),
+                     [](const std::string& arg) { return arg == "--help" || arg == "-h"; });
+}
+
+}  // namespace
+
+int RunWastool(std::span<const std::string> args, TToolContext& context) {
+  if (args.empty()) {
+    PrintOverview(context.Err);
+    return kExitUsage;
+  }
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h" || (first == "help" && args.size() == 1)) {
+    PrintOverview(context.Out);
+    return kExitOk;
+  }
+  if (first == "--version") {
+    context.Out << "wastool " << WASTOOL_VERSION << '\n';
+    return kExitOk;
+  }
+  if (first == "help") {
+    const TCommand* command = FindCommand(args[1]);
+    if (!command) return Usage(context.Err, "unknown command " + args[1], nullptr);
+    context.Out << command->Help;
+    return kExitOk;
+  }
+  const TCommand* command = FindCommand(first);
+  if (!command) return Usage(context.Err, "unknown command " + first, nullptr);
+  const std::span<const std::string> rest = args.subspan(1);
+  if (AsksForHelp(rest)) {
+    context.Out << command->Help;
+    return kExitOk;
+  }
+  try {
+    return command->Run(ParseArgs(rest, command->Options), context);
+  } catch (const EUsage& error) {
+    return Usage(context.Err, error.what(), command);
+  } catch (...) {
+    context.Out.flush();
+    context.Err << "wastool: " << CurrentErrorMessage() << '\n';
+    return kExitFailure;
+  }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+// Where a run of the tool writes, and how it runs.
+struct TToolContext {
+  std::ostream& Out;
+  std::ostream& Err;
+  bool ShowProgress = false;  // standard error is a terminal
+  unsigned Jobs = 0;          // worker threads; 0 for one per core
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // one or more files failed
+inline constexpr int kExitUsage = 2;
+
+// Runs the tool on its arguments (without the program name) and returns the exit status.
+int RunWastool(std::span<const std::string> args, TToolContext& context);

@@ -1,0 +1,71 @@
+#pragma once
+
+// Fixtures and comparisons shared by the wastool tests.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/raster.h"
+#include "sprite/was_encoder.h"
+
+namespace wastool_test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TTempFolder {
+ public:
+  TTempFolder();
+  ~TTempFolder();
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+
+  std::string Path(const std::string& name) const { return (root_ / name).string(); }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// 2 sprites x 3 frames on a 16 x 12 frame keyed at (8, 10): opaque, partial and transparent
+// cells with stray indices, image 4 missing, image 5 overhanging the frame on every side.
+TWasSource SampleSource();
+// One sprite of n frames, each frame a different single colour square.
+TWasSource FramesSource(int frames);
+
+// Writes the encoded source to path (folders created) and returns path.
+std::string WriteSprite(const std::string& path, const TWasSource& source);
+void WriteText(const std::string& path, const std::string& text);
+std::vector<uint8_t> ReadBytes(const std::string& path);
+
+struct TRunResult {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+// Runs the tool in this process, one worker a file unless jobs is given.
+TRunResult RunTool(std::vector<std::string> args);
+
+// Reads a PNG file as blue, green, red, alpha (fails the test if it cannot).
+TRaster32 ReadPng(const std::string& path);
+// Reads a 32-bit bottom-up TGA file of the export's layout.
+TRaster32 ReadTga(const std::string& path);
+
+// Names the first differing pixel.
+template <int N>
+testing::AssertionResult SamePixels(const TRaster<N>& expected, const TRaster<N>& actual) {
+  if (expected.Width() != actual.Width() || expected.Height() != actual.Height())
+    return testing::AssertionFailure()
+           << "size: expected " << expected.Width() << "x" << expected.Height() << ", got "
+           << actual.Width() << "x" << actual.Height();
+  for (int y = 0; y < expected.Height(); ++y)
+    for (int x = 0; x < expected.Width(); ++x)
+      for (int c = 0; c < N; ++c)
+        if (expected.Pixel(x, y)[c] != actual.Pixel(x, y)[c])
+          return testing::AssertionFailure()
+                 << "pixel (" << x << ", " << y << ") byte " << c << ": expected "
+                 << int(expected.Pixel(x, y)[c]) << ", got " << int(actual.Pixel(x, y)[c]);
+  return testing::AssertionSuccess();
+}
+
+}  // namespace wastool_test
