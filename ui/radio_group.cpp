@@ -1,0 +1,85 @@
+#include "ui/radio_group.h"
+
+#include <algorithm>
+
+#include <QButtonGroup>
+#include <QRadioButton>
+
+#include "ui/handler_guard.h"
+
+namespace {
+// Room above the first item for the caption, and below the last for the frame.
+constexpr int kTopMargin = 16;
+constexpr int kBottomMargin = 4;
+constexpr int kLeftMargin = 8;
+}  // namespace
+
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), group_(new QButtonGroup(this)) {
+  connect(group_, &QButtonGroup::idClicked, this,
+          [this](int id) { RunGuarded([&] { UserClicked(id); }); });
+}
+
+void TRadioGroup::Clear() {
+  for (QRadioButton* item : items_) {
+    group_->removeButton(item);
+    item->hide();
+    // Deferred, since the clear may run inside a handler started by one of these buttons.
+    item->deleteLater();
+  }
+  items_.clear();
+  index_ = -1;
+}
+
+void TRadioGroup::Add(const QString& text) {
+  auto* item = new QRadioButton(text, this);
+  group_->addButton(item, Count());
+  items_.push_back(item);
+  ArrangeItems();
+  item->show();
+}
+
+QString TRadioGroup::Item(int index) const { return items_.at(index)->text(); }
+
+QRadioButton* TRadioGroup::Button(int index) const { return items_.at(index); }
+
+void TRadioGroup::SetItemIndex(int index) {
+  index = std::clamp(index, -1, Count() - 1);
+  if (index == index_) return;
+  index_ = index;
+  ShowIndex();
+  if (OnClick) OnClick();
+}
+
+void TRadioGroup::UserClicked(int index) {
+  if (index == index_) return;
+  SetItemIndex(index);
+}
+
+void TRadioGroup::ShowIndex() {
+  if (index_ >= 0) {
+    items_[index_]->setChecked(true);
+    return;
+  }
+  // An exclusive group refuses to uncheck its last checked button.
+  group_->setExclusive(false);
+  for (QRadioButton* item : items_) item->setChecked(false);
+  group_->setExclusive(true);
+}
+
+void TRadioGroup::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  ArrangeItems();
+}
+
+// Items share the height below the caption evenly, each centred in its share.
+void TRadioGroup::ArrangeItems() {
+  if (items_.empty()) return;
+  const int share = std::max(1, (height() - kTopMargin - kBottomMargin) / Count());
+  const int maxWidth = std::max(0, width() - 2 * kLeftMargin);
+  for (int i = 0; i < Count(); ++i) {
+    const QSize hint = items_[i]->sizeHint();
+    const int h = std::min(hint.height(), share);
+    items_[i]->setGeometry(kLeftMargin, kTopMargin + i * share + (share - h) / 2,
+                           std::min(hint.width(), maxWidth), h);
+  }
+}
