@@ -13,3 +13,9 @@ for preset in release asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# A short run of every fuzz target (libFuzzer needs clang); scripts/fuzz.sh runs longer ones.
+if command -v clang++ >/dev/null; then
+  echo "== fuzz targets, 30 s each"
+  scripts/fuzz.sh 30
+fi
