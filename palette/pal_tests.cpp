@@ -18,6 +18,7 @@
 #include "ui/radio_group.h"
 #include "ui/testing/modal_answerer.h"
 #include "ui/track_bar.h"
+#include "viewer/MainForm.h"
 #include "viewer/global.h"
 
 namespace {
@@ -228,6 +229,18 @@ TEST_F(TTunerTest, CustomButtonShowsThePlaceholderModally) {
   EXPECT_FALSE(InputForm->isVisible());
   EXPECT_TRUE(SamePalette(MixedPalette(), Working()));
   PalForm->Button2Click();
+}
+
+TEST_F(TTunerTest, ToolButtonShowsTheTunerModallyWhileTheSpriteAnimates) {
+  WithAnswers([] { Form1->ToolButton4->trigger(); }, {[](QWidget* modal) {
+                EXPECT_EQ(modal, PalForm);
+                const int frame = MyGlobal->GetCurrentFrame();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return MyGlobal->GetCurrentFrame() != frame; }));
+                PalForm->TrackBar1->SetPosition(128);
+                PalForm->Button1->click();
+              }});
+  EXPECT_FALSE(PalForm->isVisible());
+  EXPECT_TRUE(SamePalette(MapEntries(MixedPalette(), 0, 255, HalveRed), Working()));
 }
 
 TEST(InputFormTest, HoldsItsNoteAndButtons) {

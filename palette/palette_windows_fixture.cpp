@@ -11,6 +11,8 @@
 #include "ui/edit_box.h"
 #include "ui/radio_group.h"
 #include "ui/track_bar.h"
+#include "viewer/MainForm.h"
+#include "viewer/about.h"
 #include "viewer/global.h"
 
 RGB565 Word(uint32_t red, uint32_t green, uint32_t blue) {
@@ -87,11 +89,11 @@ TPalette MapEntries(TPalette palette, int first, int last, RGB565 (*f)(RGB565)) 
 void TPaletteWindowsTest::SetUp() {
   ASSERT_TRUE(temp_.isValid());
   TWasSource source;
-  source.Header = MakeWasHeader(1, 1, 16, 16, 0, 0);
+  source.Header = MakeWasHeader(1, 2, 16, 16, 0, 0);
   source.Palette = MixedPalette();
   TWasImage image{0, 0, 16, 16, {}};
   for (int i = 0; i < 256; ++i) image.Cells.push_back({32, static_cast<uint8_t>(i)});
-  source.Images = {image};
+  source.Images = {image, image};
   const std::vector<uint8_t> bytes = EncodeWas(source);
   spritePath_ = temp_.filePath("sprite.was").toStdString();
   QFile file(QString::fromStdString(spritePath_));
@@ -99,11 +101,16 @@ void TPaletteWindowsTest::SetUp() {
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   file.close();
 
-  // As at start-up: the windows exist before any file is loaded.
+  // As at start-up: the five windows exist before any file is loaded.
   MyGlobal = new TMyGlobal;
+  Form1 = new TForm1;
+  AboutForm = new TAboutForm;
   PalForm = new TPalForm;
   InputForm = new TInputForm;
   WpalDialog = new TWpalDialog;
+  ShowPaletteTuner = [] { PalForm->exec(); };
+  MyGlobal->AttachSurface(Form1);
+  Form1->show();
   MyGlobal->OpenFile(spritePath_);
   ASSERT_TRUE(MyGlobal->GetLoaded());
   for (int tab = 0; tab < 2; ++tab) {
@@ -113,13 +120,19 @@ void TPaletteWindowsTest::SetUp() {
 }
 
 void TPaletteWindowsTest::TearDown() {
+  MyGlobal->AttachSurface(nullptr);
+  ShowPaletteTuner = nullptr;
   delete WpalDialog;
   delete InputForm;
   delete PalForm;
+  delete AboutForm;
+  delete Form1;
   delete MyGlobal;
   WpalDialog = nullptr;
   InputForm = nullptr;
   PalForm = nullptr;
+  AboutForm = nullptr;
+  Form1 = nullptr;
   MyGlobal = nullptr;
 }
 

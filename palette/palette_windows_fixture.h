@@ -1,6 +1,6 @@
 #pragma once
 
-// A loaded sprite behind the three palette windows, made the way the program makes them.
+// The program's five windows, made as at start-up, with a loaded sprite of two frames.
 
 #include <gtest/gtest.h>
 
