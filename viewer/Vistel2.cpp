@@ -1,5 +1,8 @@
 #include <memory>
 
+#include "palette/WDialog.h"
+#include "palette/input.h"
+#include "palette/pal.h"
 #include "ui/application.h"
 #include "ui/desktop_shell.h"
 #include "viewer/MainForm.h"
@@ -23,6 +26,13 @@ int main() {
   Form1 = form1.get();
   auto aboutForm = std::make_unique<TAboutForm>();
   AboutForm = aboutForm.get();
+  auto palForm = std::make_unique<TPalForm>();
+  PalForm = palForm.get();
+  auto inputForm = std::make_unique<TInputForm>();
+  InputForm = inputForm.get();
+  auto wpalDialog = std::make_unique<TWpalDialog>();
+  WpalDialog = wpalDialog.get();
+  ShowPaletteTuner = [] { PalForm->exec(); };
 
   MyGlobal->AttachShell(&shell);
   MyGlobal->AttachSurface(Form1);
