@@ -40,7 +40,9 @@ void TFileDialog::SetDefaultExt(const QString& extension) {
 
 bool TFileDialog::Execute() {
   if (!fileName_.isEmpty()) dialog_->selectFile(fileName_);
+  if (!nameFilter_.isEmpty()) dialog_->selectNameFilter(nameFilter_);
   if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) return false;
   fileName_ = dialog_->selectedFiles().constFirst();
+  nameFilter_ = dialog_->selectedNameFilter();
   return true;
 }

@@ -9,8 +9,8 @@
 QStringList NameFiltersFromPairs(const QString& filter);
 
 // An open or save file dialog made once and run again and again: it opens with the path and
-// the filter entry chosen last. An open dialog accepts names of files that do not exist; a save
-// dialog asks nothing about overwriting.
+// the filter entry of the last confirmed run (a cancelled run changes neither). An open dialog
+// accepts names of files that do not exist; a save dialog asks nothing about overwriting.
 class TFileDialog {
  public:
   enum class TKind { Open, Save };
@@ -28,4 +28,5 @@ class TFileDialog {
  private:
   QFileDialog* dialog_;  // owned by the owner widget
   QString fileName_;
+  QString nameFilter_;
 };

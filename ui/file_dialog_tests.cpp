@@ -36,29 +36,45 @@ class FileDialogRunTest : public ::testing::Test {
   TModalAnswerer answerer_;
 };
 
-TEST_F(FileDialogRunTest, OpenAcceptsAMissingFileAndRemembersPathAndFilter) {
+// Picks a filter entry, then confirms path (or cancels when path is empty).
+TModalAnswerer::TAnswer PickFilter(const QString& filter, const QString& path) {
+  return [=](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(files, nullptr);
+    files->selectNameFilter(filter);
+    if (path.isEmpty())
+      files->reject();
+    else
+      ChooseFile(path)(modal);
+  };
+}
+
+TEST_F(FileDialogRunTest, OpenAcceptsAMissingFileAndRemembersTheLastConfirmedRun) {
   TFileDialog dialog(TFileDialog::TKind::Open, &owner_);
   dialog.SetFilter("*.was;*.wap;*.tcp|*.was;*.wap;*.tcp|*.*|*.*");
-  QString firstFilter, shownFile, shownFilter;
-  answerer_.Then(ChooseFile(PathOf("missing.was"), nullptr, &firstFilter))
-      .Then([](QWidget* modal) {  // the user picks the second filter entry and cancels
-        auto* files = qobject_cast<QFileDialog*>(modal);
-        files->selectNameFilter("*.* (*)");
-        files->reject();
-      })
-      .Then(ChooseFile(PathOf("other.tcp"), &shownFile, &shownFilter));
+  const QString sprites = "*.was;*.wap;*.tcp (*.was *.wap *.tcp)", all = "*.* (*)";
+  QString filter1, file2, filter2, file3, filter3;
+  answerer_.Then(ChooseFile(PathOf("missing.was"), nullptr, &filter1))
+      .Then(PickFilter(all, ""))
+      .Then([&](QWidget* modal) { ChooseFile(PathOf("missing.was"), &file2, &filter2)(modal); })
+      .Then(PickFilter(all, PathOf("other.tcp")))
+      .Then(ChooseFile(PathOf("last.wap"), &file3, &filter3));
 
   ASSERT_TRUE(dialog.Execute());
   EXPECT_EQ(dialog.FileName(), PathOf("missing.was"));
-  EXPECT_EQ(firstFilter, "*.was;*.wap;*.tcp (*.was *.wap *.tcp)");
+  EXPECT_EQ(filter1, sprites);
 
-  EXPECT_FALSE(dialog.Execute());
+  EXPECT_FALSE(dialog.Execute());  // filter changed, then cancelled
   EXPECT_EQ(dialog.FileName(), PathOf("missing.was"));
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(file2, PathOf("missing.was"));
+  EXPECT_EQ(filter2, sprites);
 
   ASSERT_TRUE(dialog.Execute());
-  EXPECT_EQ(shownFile, PathOf("missing.was"));
-  EXPECT_EQ(shownFilter, "*.* (*)");
   EXPECT_EQ(dialog.FileName(), PathOf("other.tcp"));
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(file3, PathOf("other.tcp"));
+  EXPECT_EQ(filter3, all);
   EXPECT_TRUE(answerer_.Unexpected().isEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ui/desktop_shell.h"
+#include "ui/handler_guard.h"
 #include "ui/settings.h"
 #include "ui/status_bar.h"
 #include "viewer/about.h"
@@ -52,7 +53,7 @@ class TStageArea : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter canvas(this);
     canvas.translate(form_->ClientRect().topLeft() - mapTo(form_, QPoint(0, 0)));
-    form_->FormPaint(canvas);
+    RunGuarded([&] { form_->FormPaint(canvas); });
   }
 
  private:
@@ -83,7 +84,7 @@ TForm1::TForm1(QWidget* parent)
   SaveDialog1.SetFilter(kSaveFilter);
   SaveDialog1.SetDefaultExt("*.was");
   Timer1.setInterval(kTimerIntervalMs);
-  connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  connect(&Timer1, &QTimer::timeout, this, [this] { Run(&TForm1::Timer1Timer); });
 
   setAcceptDrops(true);
   move(276, 203);
@@ -97,8 +98,7 @@ void TForm1::CreateMenu() {
     QAction* action = menu->addAction(QString::fromUtf8(caption));
     if (picture != kNoPicture) action->setIcon(ImageList1[picture]);
     action->setShortcut(shortcut);
-    if (handler)
-      connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    if (handler) connect(action, &QAction::triggered, this, [this, handler] { Run(handler); });
     return action;
   };
   F1 = MainMenu1->addMenu("文件(&F)");
@@ -138,7 +138,7 @@ void TForm1::CreateCoolBar() {
   auto button = [this](int picture, const char* hint, void (TForm1::*handler)()) {
     QAction* action = ToolBar1->addAction(ImageList1[picture], QString());
     action->setToolTip(QString::fromUtf8(hint));
-    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    connect(action, &QAction::triggered, this, [this, handler] { Run(handler); });
     return action;
   };
   auto separator = [this] {
@@ -234,6 +234,11 @@ QPoint TForm1::StageOrigin() const {
           (client.height() - stage.Height() + CoolBar1->height() - StatusBar1->height()) / 2};
 }
 
+// Errors of a handler are reported here, before they could unwind through Qt's dispatch.
+void TForm1::Run(void (TForm1::*handler)()) {
+  RunGuarded([this, handler] { (this->*handler)(); });
+}
+
 QAction* TForm1::ControlAction(TSurfaceControl control) const {
   switch (control) {
     case TSurfaceControl::SaveMenu:
@@ -279,13 +284,13 @@ void TForm1::SetPanelText(int panel, const std::string& text) {
 void TForm1::RepaintNow() { repaint(); }
 
 void TForm1::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) Run(&TForm1::FormShow);
   QMainWindow::showEvent(event);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  FormResize();
+  Run(&TForm1::FormResize);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -298,5 +303,6 @@ void TForm1::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.isEmpty() || !urls.constFirst().isLocalFile()) return;
   event->acceptProposedAction();
-  MyGlobal->OpenFile(urls.constFirst().toLocalFile().toStdString());
+  const std::string path = urls.constFirst().toLocalFile().toStdString();
+  RunGuarded([&] { MyGlobal->OpenFile(path); });
 }

@@ -100,6 +100,7 @@ class TForm1 : public QMainWindow, public TMainSurface {
  private:
   void CreateMenu();
   void CreateCoolBar();
+  void Run(void (TForm1::*handler)());
   QAction* ControlAction(TSurfaceControl control) const;
 
   QWidget* stageArea_;  // the central widget; FormPaint draws on it

@@ -234,6 +234,23 @@ TEST_F(MainFormTest, RejectedFileReachesTheErrorBoxAndTheProgramGoesOn) {
   ExpectPanels(QString::fromStdString(good), "精灵数: 1", "帧数: 2");
 }
 
+TEST_F(MainFormTest, FailedSaveFromItsShortcutIsShownAndTheDocumentStays) {
+  ASSERT_TRUE(QDir(folder_.path()).mkdir("gone"));
+  const std::string path = WriteSprite("gone/walk.was", 2, 2);
+  MyGlobal->OpenFile(path);
+  ASSERT_TRUE(QDir(folder_.filePath("gone")).removeRecursively());
+  Form1->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+
+  TBoxSeen seen;
+  answerer_.Then(PressBoxButton(QMessageBox::Ok, &seen));
+  QTest::keyClick(Form1, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(seen.Icon, QMessageBox::Critical);
+  EXPECT_FALSE(seen.Text.isEmpty());
+  ExpectFileCommands(true);
+  ExpectPanels(QString::fromStdString(path), "精灵数: 2", "帧数: 2");
+}
+
 TEST_F(MainFormTest, DisabledCommandsIgnoreShortcutsAndButtons) {
   Form1->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
@@ -252,6 +269,23 @@ TEST_F(MainFormTest, DisabledCommandsIgnoreShortcutsAndButtons) {
   answerer_.Then(CancelDialog());
   QTest::keyClick(Form1, Qt::Key_O, Qt::ControlModifier);
   EXPECT_EQ(answerer_.Pending(), 0);
+}
+
+int tunerShowings = 0;
+
+TEST_F(MainFormTest, PaletteCommandHandsOverOnlyWhileAFileIsLoaded) {
+  tunerShowings = 0;
+  ShowPaletteTuner = [] { ++tunerShowings; };
+  auto choose = [] {
+    Form1->WpalMenu->trigger();
+    QTest::mouseClick(ButtonOf(Form1->ToolButton4), Qt::LeftButton);
+  };
+  choose();
+  EXPECT_EQ(tunerShowings, 0);
+  MyGlobal->OpenFile(WriteSprite("tune.was", 1, 1));
+  choose();
+  EXPECT_EQ(tunerShowings, 2);
+  ShowPaletteTuner = nullptr;
 }
 
 TEST_F(MainFormTest, DialogsHandTheChosenPathOver) {

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "ui/desktop_shell.h"
+#include "ui/handler_guard.h"
 #include "ui/label.h"
 #include "ui/settings.h"
 #include "viewer/main_pictures.h"
@@ -48,12 +49,12 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   link.setColor(QPalette::WindowText, Qt::blue);
   Label3->setPalette(link);
   Label3->setCursor(Qt::PointingHandCursor);
-  Label3->OnClick = [this] { Label3Click(); };
+  Label3->OnClick = [this] { RunGuarded([this] { Label3Click(); }); };
 
   Button1 = new QPushButton("OK", this);
   Button1->setGeometry(312, 16, 75, 25);
   Button1->setDefault(true);
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button1Click(); }); });
 
   Label4 = label(new QLabel, "免费软件，欢迎传播", {128, 96, 126, 13});
   Image1 = new QLabel(this);
