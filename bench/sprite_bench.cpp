@@ -1,5 +1,6 @@
 // Decoding, drawing and TGA export of realistic sprites, each beside a baseline measured in the
-// same run: memcpy of the decoded cell bytes, and QPainter drawing the same sprite.
+// same run: memcpy of the decoded cell bytes, and QPainter drawing the same sprite. Times are wall
+// times: QPainter hands part of some of its work to other threads.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -75,7 +76,7 @@ void BM_Decode(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 80 * kImageSize * kImageSize);
 }
-BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The same number of cell bytes as BM_Decode produces.
 void BM_DecodeBaselineMemcpy(benchmark::State& state) {
@@ -88,7 +89,7 @@ void BM_DecodeBaselineMemcpy(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 80 * kImageSize * kImageSize);
 }
-BENCHMARK(BM_DecodeBaselineMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeBaselineMemcpy)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 struct TLoaded {
   TLoaded() { file.LoadFromMemory(RealisticFile(1, 1), "bench.was"); }
@@ -110,7 +111,7 @@ void BM_DrawImage(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kImageSize * kImageSize);
 }
-BENCHMARK(BM_DrawImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawImage)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_DrawImageRGBA(benchmark::State& state) {
   const TWasFile& file = OneSprite();
@@ -122,7 +123,7 @@ void BM_DrawImageRGBA(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kImageSize * kImageSize);
 }
-BENCHMARK(BM_DrawImageRGBA)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawImageRGBA)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The sprite as QPainter's usual source: premultiplied ARGB.
 QImage SpriteAsQImage() {
@@ -150,10 +151,10 @@ void QPainterDraw(benchmark::State& state, QImage::Format format) {
 }
 
 void BM_QPainterOntoBGR888(benchmark::State& state) { QPainterDraw(state, QImage::Format_BGR888); }
-BENCHMARK(BM_QPainterOntoBGR888)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QPainterOntoBGR888)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_QPainterOntoRGB32(benchmark::State& state) { QPainterDraw(state, QImage::Format_RGB32); }
-BENCHMARK(BM_QPainterOntoRGB32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QPainterOntoRGB32)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_ExportTga(benchmark::State& state) {
   const std::filesystem::path dir =
@@ -165,7 +166,7 @@ void BM_ExportTga(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 80);
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ExportTga)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportTga)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -80,43 +80,62 @@ inline void BlendPixel(uint8_t* d, uint32_t colour, int a) {
 }
 
 #if defined(__SSE2__)
-// The same blend on the three channels at once; reads and writes back the pixel's 4 bytes, the
-// fourth (the next pixel's first) unchanged.
+// The same blend on the three channels at once. The pixel is read and written as 2 + 1 bytes, so
+// that no access overlaps a neighbour's, which would stall the next read.
 inline void BlendPixelWide(uint8_t* d, uint32_t colour, int a) {
   const __m128i zero = _mm_setzero_si128();
-  uint32_t bytes;
-  std::memcpy(&bytes, d, 4);
-  const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(bytes)), zero);
+  uint16_t low;
+  std::memcpy(&low, d, 2);
+  const int bytes = low | d[2] << 16;
+  const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero);
   const __m128i src = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(colour)), zero);
-  const __m128i alpha = _mm_and_si128(_mm_set1_epi16(static_cast<short>(a)),
-                                      _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1));
-  __m128i t = _mm_mullo_epi16(_mm_sub_epi16(src, dst), alpha);
+  __m128i t = _mm_mullo_epi16(_mm_sub_epi16(src, dst), _mm_set1_epi16(static_cast<short>(a)));
   t = _mm_add_epi16(t, _mm_and_si128(_mm_srai_epi16(t, 15), _mm_set1_epi16(31)));
   const __m128i result = _mm_packus_epi16(_mm_add_epi16(dst, _mm_srai_epi16(t, 5)), zero);
-  bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(result));
-  std::memcpy(d, &bytes, 4);
+  const auto out = static_cast<uint32_t>(_mm_cvtsi128_si32(result));
+  low = static_cast<uint16_t>(out);
+  std::memcpy(d, &low, 2);
+  d[2] = static_cast<uint8_t>(out >> 16);
 }
 #else
 inline void BlendPixelWide(uint8_t* d, uint32_t colour, int a) { BlendPixel(d, colour, a); }
 #endif
 
-// atRowEnd: the run's last pixel is the row's last, so nothing may be touched after it.
-void DrawPartial(uint8_t* d, const TWasCell* s, int64_t n, const uint32_t (&colours)[256],
-                 bool atRowEnd) {
-  const int64_t wide = atRowEnd ? n - 1 : n;
-  int64_t i = 0;
-  for (; i < wide; ++i, d += 3) BlendPixelWide(d, colours[s[i].Index], s[i].Alpha);
-  if (i < n) BlendPixel(d, colours[s[i].Index], s[i].Alpha);
+void DrawPartial(uint8_t* d, const TWasCell* s, int64_t n, const uint32_t (&colours)[256]) {
+  for (int64_t i = 0; i < n; ++i, d += 3) BlendPixelWide(d, colours[s[i].Index], s[i].Alpha);
 }
 
-// Calls draw(from, count) for the part of each run of row sy that lies in columns [sx0, w).
-template <typename Draw>
-inline void ForEachClipped(const std::vector<TWasSpan>& spans, const std::vector<uint32_t>& first,
-                           int64_t sy, const TClip& c, Draw&& draw) {
+// Calls draw(from, count) for the part of each run of row sy that lies in columns [sx0, w);
+// Clipped is false when no run can reach outside them.
+template <bool Clipped, typename Draw>
+inline void ForEachRun(const std::vector<TWasSpan>& spans, const std::vector<uint32_t>& first,
+                       int64_t sy, const TClip& c, Draw&& draw) {
   for (uint32_t k = first[sy], end = first[sy + 1]; k < end; ++k) {
-    const int64_t from = std::max<int64_t>(spans[k].Start, c.sx0);
-    const int64_t to = std::min<int64_t>(int64_t{spans[k].Start} + spans[k].Length, c.w);
-    if (from < to) draw(from, to - from);
+    if constexpr (Clipped) {
+      const int64_t from = std::max<int64_t>(spans[k].Start, c.sx0);
+      const int64_t to = std::min<int64_t>(int64_t{spans[k].Start} + spans[k].Length, c.w);
+      if (from < to) draw(from, to - from);
+    } else {
+      draw(spans[k].Start, spans[k].Length);
+    }
+  }
+}
+
+// Draws rows [sy0, h) of img; runs are disjoint, so the two lists may be drawn one after the
+// other.
+template <bool Clipped>
+void DrawRows(const TWasImage& img, const TWasSpans& spans, const TClip& c, TRaster24& target,
+              const uint32_t (&colours)[256]) {
+  for (int64_t sy = c.sy0; sy < c.h; ++sy) {
+    // Destination of source column sx is row + 3 * (sx - sx0).
+    uint8_t* row = target.ScanLine(static_cast<int>(c.dy + sy - c.sy0)) + 3 * c.dx;
+    const TWasCell* cells = img.Cells.data() + sy * img.Width;
+    ForEachRun<Clipped>(spans.Opaque, spans.OpaqueFirst, sy, c, [&](int64_t from, int64_t n) {
+      DrawOpaque(row + 3 * (from - c.sx0), cells + from, n, colours);
+    });
+    ForEachRun<Clipped>(spans.Partial, spans.PartialFirst, sy, c, [&](int64_t from, int64_t n) {
+      DrawPartial(row + 3 * (from - c.sx0), cells + from, n, colours);
+    });
   }
 }
 
@@ -135,20 +154,10 @@ void TWasFile::DrawImage(TRaster24& target, int32_t X, int32_t Y, int32_t Number
   if (!ClipImage(img, X, Y, target.Width(), target.Height(), c)) return;
   uint32_t colours[256];
   ShiftedColours(Palette, colours);
-  const TWasSpans& spans = Spans[Number];
-  for (int64_t sy = c.sy0; sy < c.h; ++sy) {
-    // Destination of source column sx is row + 3 * (sx - sx0). Runs are disjoint, so the two
-    // lists may be drawn one after the other.
-    uint8_t* row = target.ScanLine(static_cast<int>(c.dy + sy - c.sy0)) + 3 * c.dx;
-    const TWasCell* cells = img.Cells.data() + sy * img.Width;
-    ForEachClipped(spans.Opaque, spans.OpaqueFirst, sy, c, [&](int64_t from, int64_t n) {
-      DrawOpaque(row + 3 * (from - c.sx0), cells + from, n, colours);
-    });
-    ForEachClipped(spans.Partial, spans.PartialFirst, sy, c, [&](int64_t from, int64_t n) {
-      DrawPartial(row + 3 * (from - c.sx0), cells + from, n, colours,
-                  c.dx + (from + n - c.sx0) == target.Width());
-    });
-  }
+  if (c.sx0 == 0 && c.w == img.Width)
+    DrawRows<false>(img, Spans[Number], c, target, colours);
+  else
+    DrawRows<true>(img, Spans[Number], c, target, colours);
 }
 
 void TWasFile::DrawImageRGBA(TRaster32& target, int32_t X, int32_t Y, int32_t Number) const {
@@ -158,13 +167,15 @@ void TWasFile::DrawImageRGBA(TRaster32& target, int32_t X, int32_t Y, int32_t Nu
   if (!ClipImage(img, X, Y, target.Width(), target.Height(), c)) return;
   uint32_t colours[256];
   FilledColours(Palette, colours);
+  // Per alpha: the mask that keeps the colour and sets the alpha byte; 0 for alpha 0.
+  uint32_t alphaMasks[33];
+  alphaMasks[0] = 0;
+  for (uint32_t a = 1; a <= 32; ++a) alphaMasks[a] = (a == 32 ? 255 : a * 8) << 24 | 0xFFFFFF;
   for (int64_t sy = c.sy0; sy < c.h; ++sy) {
     uint8_t* d = target.ScanLine(static_cast<int>(c.dy + sy - c.sy0)) + 4 * c.dx;
     const TWasCell* cells = img.Cells.data() + sy * img.Width;
     for (int64_t sx = c.sx0; sx < c.w; ++sx, d += 4) {
-      const uint32_t a = cells[sx].Alpha;
-      const uint32_t alphaByte = a == 32 ? 255 : a * 8;
-      const uint32_t pixel = a == 0 ? 0 : colours[cells[sx].Index] | alphaByte << 24;
+      const uint32_t pixel = (colours[cells[sx].Index] | 0xFF000000) & alphaMasks[cells[sx].Alpha];
       std::memcpy(d, &pixel, 4);
     }
   }
