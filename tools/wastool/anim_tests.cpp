@@ -205,4 +205,21 @@ TEST_F(TAnimTest, ASpriteBeyondTheFileFails) {
   EXPECT_FALSE(fs::exists(temp_.Path("x.gif")));
 }
 
+TEST_F(TAnimTest, FramesBeyondTheFormatsSidesAreRefused) {
+  TWasSource source = FramesSource(1);
+  source.Header = MakeWasHeader(1, 1, 5000, 1, 0, 0);
+  const std::string wide = WriteSprite(temp_.Path("wide.was"), source);
+  const std::pair<const char*, const char*> cases[] = {
+      {"x.webp", "a WebP image is at most 16383 pixels a side"},
+      {"x.gif", "a GIF is at most 65535 pixels a side"},
+  };
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    const TRunResult run = RunTool({"anim", "--scale", "16", "-o", temp_.Path(name), wide});
+    EXPECT_EQ(run.Status, kExitFailure);
+    EXPECT_EQ(run.Err, wide + ": " + message + "\n");
+    EXPECT_FALSE(fs::exists(temp_.Path(name)));
+  }
+}
+
 }  // namespace

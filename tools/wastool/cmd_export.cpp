@@ -22,7 +22,8 @@ int RunTga(const TParsedArgs& args, TToolContext& context) {
     TWasFile document;
     LoadSprite(document, inputs[i].Path);
     const TWasHeader& header = document.GetHeader();
-    if (int64_t{header.Width} * header.Height > kMaxOutputPixels)
+    // An empty frame is fine here: its files are the bare TGA header.
+    if (header.Width > 0 && header.Height > 0)
       CheckOutputSize(header.Width, header.Height, "the common frame");
     document.ExportTga();
   });

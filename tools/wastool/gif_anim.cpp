@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "platform/error.h"
 #include "tools/wastool/image_writers.h"
@@ -15,6 +16,8 @@ constexpr std::size_t kMaxExactColours = 255;
 constexpr int kCubeRed = 6;
 constexpr int kCubeGreen = 7;
 constexpr int kCubeBlue = 6;
+// Sizes are 16-bit fields of the file.
+constexpr int kMaxGifSide = 0xFFFF;
 
 int Level(uint8_t value, int levels) { return (value * (levels - 1) + 127) / 255; }
 uint8_t LevelValue(int level, int levels) {
@@ -42,6 +45,8 @@ class TGifEncoder final : public TAnimEncoder {
  public:
   TGifEncoder(int width, int height, int frameMilliseconds)
       : width_(width), height_(height), delay_((frameMilliseconds + 5) / 10) {
+    if (width > kMaxGifSide || height > kMaxGifSide)
+      throw Exception("a GIF is at most " + std::to_string(kMaxGifSide) + " pixels a side");
     int error = 0;
     gif_.reset(EGifOpen(&bytes_, WriteToVector, &error));
     if (gif_ == nullptr) Fail(error);

@@ -1,6 +1,8 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <string>
+
 #include "platform/error.h"
 #include "tools/wastool/image_writers.h"
 
@@ -10,6 +12,9 @@ class TWebPEncoder final : public TAnimEncoder {
  public:
   TWebPEncoder(int width, int height, int frameMilliseconds)
       : frameMilliseconds_(frameMilliseconds) {
+    if (width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION)
+      throw Exception("a WebP image is at most " + std::to_string(WEBP_MAX_DIMENSION) +
+                      " pixels a side");
     WebPAnimEncoderOptions options;
     if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config_))
       throw Exception("the WebP library does not match the one the tool was built with");
