@@ -8,9 +8,7 @@
 #include "ui/handler_guard.h"
 
 namespace {
-// Room above the first item for the caption, and below the last for the frame.
-constexpr int kTopMargin = 16;
-constexpr int kBottomMargin = 4;
+// Indent of the items from the frame's left edge.
 constexpr int kLeftMargin = 8;
 }  // namespace
 
@@ -71,15 +69,16 @@ void TRadioGroup::resizeEvent(QResizeEvent* event) {
   ArrangeItems();
 }
 
-// Items share the height below the caption evenly, each centred in its share.
+// Items share the height inside the frame evenly, each centred in its share.
 void TRadioGroup::ArrangeItems() {
   if (items_.empty()) return;
-  const int share = std::max(1, (height() - kTopMargin - kBottomMargin) / Count());
-  const int maxWidth = std::max(0, width() - 2 * kLeftMargin);
+  const QRect inside = contentsRect();
+  const int share = std::max(1, inside.height() / Count());
+  const int maxWidth = std::max(0, inside.width() - 2 * kLeftMargin);
   for (int i = 0; i < Count(); ++i) {
     const QSize hint = items_[i]->sizeHint();
     const int h = std::min(hint.height(), share);
-    items_[i]->setGeometry(kLeftMargin, kTopMargin + i * share + (share - h) / 2,
+    items_[i]->setGeometry(inside.left() + kLeftMargin, inside.top() + i * share + (share - h) / 2,
                            std::min(hint.width(), maxWidth), h);
   }
 }
