@@ -28,16 +28,19 @@ constexpr std::size_t kLookahead = 1 + 64;
 
 enum : uint8_t { kNoSpan, kOpaqueSpan, kPartialSpan };
 
-// What one code byte does, so that the fast path needs no branch on the kind of code. Codes that
-// take the cell value from a byte read it at alphaAt/indexAt (0 is the code byte itself).
-struct TCode {
+// What one code byte does, so that the fast path needs no branch on the kind of code: the cell
+// value is alpha = (p[1] & alphaMask) | alphaConst and index = p[indexAt] & indexMask, p[0] being
+// the code. Eight bytes, so that finding an entry adds nothing to the chain from one code to the
+// next.
+struct alignas(8) TCode {
   uint8_t count = 0;     // cells covered
   uint8_t bytes = 1;     // the code and the bytes that follow it
   bool literal = false;  // one index byte a cell, alpha 32
-  uint8_t alphaAt = 0, alphaMask = 0, alphaConst = 0;
+  uint8_t alphaMask = 0, alphaConst = 0;
   uint8_t indexAt = 0, indexMask = 0;
   uint8_t span = kNoSpan;
 };
+static_assert(sizeof(TCode) == 8);
 
 constexpr std::array<TCode, 256> MakeCodes() {
   std::array<TCode, 256> codes{};
@@ -47,18 +50,18 @@ constexpr std::array<TCode, 256> MakeCodes() {
     switch (c >> 6) {
       case 0:
         if (c & 0x20)  // alpha pixel: alpha from the code, then the index
-          t = {1, 2, false, 0, 0x1F, 0, 1, 0xFF, kPartialSpan};
+          t = {1, 2, false, 0, static_cast<uint8_t>(c & 0x1F), 1, 0xFF, kPartialSpan};
         else  // alpha run: alpha byte, index byte
-          t = {static_cast<uint8_t>(c & 0x1F), 3, false, 1, 0x1F, 0, 2, 0xFF, kPartialSpan};
+          t = {static_cast<uint8_t>(c & 0x1F), 3, false, 0x1F, 0, 2, 0xFF, kPartialSpan};
         break;
       case 1:
-        t = {n, static_cast<uint8_t>(1 + n), true, 0, 0, 32, 0, 0, n ? kOpaqueSpan : kNoSpan};
+        t = {n, static_cast<uint8_t>(1 + n), true, 0, 32, 0, 0, n ? kOpaqueSpan : kNoSpan};
         break;
       case 2:
-        t = {n, 2, false, 0, 0, 32, 1, 0xFF, n ? kOpaqueSpan : kNoSpan};
+        t = {n, 2, false, 0, 32, 1, 0xFF, n ? kOpaqueSpan : kNoSpan};
         break;
       default:
-        t = {n, 1, false, 0, 0, 0, 0, 0, kNoSpan};
+        t = {n, 1, false, 0, 0, 0, 0, kNoSpan};
         break;
     }
   }
@@ -126,7 +129,7 @@ class TRowDecoder {
       const int32_t n = c.count;
       if (n > width - x) throw Exception(RowError(r));
       if (c.bytes > available) throw EReadPastEnd();
-      const uint16_t fill = static_cast<uint16_t>(((p[c.alphaAt] & c.alphaMask) | c.alphaConst) |
+      const uint16_t fill = static_cast<uint16_t>(((p[1] & c.alphaMask) | c.alphaConst) |
                                                   (p[c.indexAt] & c.indexMask) << 8);
       // Two chunks unconditionally cover nearly every code without a branch on its length.
       StoreChunk(row + x, p + 1, c.literal, fill);
