@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -55,6 +56,37 @@ void LoadPreset(const QString& name) {
   WithAnswers([] { PalForm->Button5Click(); }, {ChoosePreset(name)});
 }
 
+// The tuner's focus chain, as component names; a group's items count once.
+QStringList FocusChain() {
+  QMap<QWidget*, QString> names;
+  for (TRadioGroup* g : {PalForm->RadioGroup1, PalForm->RadioGroup2, PalForm->RadioGroup3,
+                         PalForm->RadioGroup4, PalForm->RadioGroup5}) {
+    for (int i = 0; i < g->Count(); ++i) names[g->Button(i)] = g->title();
+  }
+  const QList<QWidget*> controls{
+      PalForm->TrackBar1, PalForm->TrackBar2, PalForm->TrackBar3, PalForm->TrackBar4,
+      PalForm->TrackBar5, PalForm->TrackBar6, PalForm->TrackBar7, PalForm->TrackBar8,
+      PalForm->TrackBar9, PalForm->Edit1,     PalForm->Edit2,     PalForm->Edit3,
+      PalForm->Edit4,     PalForm->Edit5,     PalForm->Edit6,     PalForm->Edit7,
+      PalForm->Edit8,     PalForm->Edit9,     PalForm->Button1,   PalForm->Button2,
+      PalForm->Button3,   PalForm->Button4,   PalForm->Button5,   PalForm->Button6};
+  for (int i = 0; i < controls.size(); ++i) names[controls[i]] = QString::number(i);
+  QStringList chain;
+  for (QWidget* w = PalForm->nextInFocusChain(); w != PalForm; w = w->nextInFocusChain()) {
+    if (names.contains(w) && (chain.isEmpty() || chain.last() != names[w])) chain << names[w];
+  }
+  return chain;
+}
+
+// Sliders, edit boxes and the first four buttons, numbered 0 ... 21, between the segment list and
+// the preset lists; the two buttons inside the segment list's frame come last.
+QStringList WantedChain(const QStringList& presetLists) {
+  QStringList want{"分段"};
+  for (int i = 0; i < 22; ++i) want << QString::number(i);
+  return want << presetLists << "22"
+              << "23";
+}
+
 // State of the tuner that a failed or cancelled load must leave alone.
 struct TTunerState {
   QString Caption;
@@ -100,6 +132,15 @@ TEST_F(TTunerPresetTest, LoadingFourSegmentsFillsTheListsAndSelectsTheLastOfThem
   want = MapEntries(want, 128, 191, Black);
   want = MapEntries(want, 192, 255, NoBlue);
   EXPECT_TRUE(SamePalette(want, Working()));
+  PalForm->Button2Click();
+}
+
+TEST_F(TTunerPresetTest, FocusFollowsTheLayoutBeforeAndAfterALoad) {
+  EXPECT_EQ(FocusChain(), WantedChain({"1号分段"}));
+  WritePreset(0, "four.wpal", EncodePresetFile(kFourSegments));
+  PalForm->show();
+  LoadPreset("four.wpal");
+  EXPECT_EQ(FocusChain(), WantedChain({"1号分段", "2号分段", "3号分段", "4号分段"}));
   PalForm->Button2Click();
 }
 

@@ -30,6 +30,16 @@ void TRadioGroup::Clear() {
 
 void TRadioGroup::Add(const QString& text) {
   auto* item = new QRadioButton(text, this);
+  // In the focus chain right after the group's other items, not after the window's last control.
+  // The chain is only linked from a focusable widget, so the group takes focus for this step.
+  if (items_.empty()) {
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(this, item);
+    setFocusPolicy(policy);
+  } else {
+    QWidget::setTabOrder(items_.back(), item);
+  }
   group_->addButton(item, Count());
   items_.push_back(item);
   ArrangeItems();
