@@ -16,7 +16,8 @@ namespace {
 
 int RunTga(const TParsedArgs& args, TToolContext& context) {
   ApplyJobs(args, context);
-  const std::vector<TInputFile> inputs = InputsOf(args);
+  std::vector<TInputFile> inputs = InputsOf(args);
+  RefuseOutputClashes(inputs, [](const TInputFile& input) { return TgaBaseName(input.Path); });
   return ProcessFiles(inputs, context, [&](std::size_t i, std::string&) {
     CheckInput(inputs[i]);
     TWasFile document;
@@ -37,14 +38,17 @@ std::string PngImageName(const std::string& base, int sprite, int frame) {
 
 // Where the outputs of input are named from: beside it, or in folder below its relative path.
 std::string OutputBase(const TInputFile& input, const std::optional<std::string>& folder) {
-  if (!folder) return TgaBaseName(input.Path);
-  const fs::path base = fs::path(*folder) / TgaBaseName(input.Relative);
+  return folder ? (fs::path(*folder) / TgaBaseName(input.Relative)).string()
+                : TgaBaseName(input.Path);
+}
+
+void CreateParentFolder(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  if (parent.empty()) return;
   std::error_code error;
-  fs::create_directories(base.parent_path(), error);
+  fs::create_directories(parent, error);
   if (error)
-    throw Exception("cannot create the folder \"" + base.parent_path().string() +
-                    "\": " + error.message());
-  return base.string();
+    throw Exception("cannot create the folder \"" + parent.string() + "\": " + error.message());
 }
 
 void ExportImages(const TWasFile& document, const std::string& base, int scale) {
@@ -87,12 +91,14 @@ int RunPng(const TParsedArgs& args, TToolContext& context) {
   const int scale = ScaleOf(args);
   const bool sheet = args.Has("--sheet");
   const std::optional<std::string> folder = args.Value("--out");
-  const std::vector<TInputFile> inputs = InputsOf(args);
+  std::vector<TInputFile> inputs = InputsOf(args);
+  RefuseOutputClashes(inputs, [&](const TInputFile& input) { return OutputBase(input, folder); });
   return ProcessFiles(inputs, context, [&](std::size_t i, std::string&) {
     CheckInput(inputs[i]);
     TWasFile document;
     LoadSprite(document, inputs[i].Path);
     const std::string base = OutputBase(inputs[i], folder);
+    if (folder) CreateParentFolder(base);
     if (sheet)
       ExportSheet(document, base, scale);
     else

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "tools/wastool/frames.h"
 #include "tools/wastool/runner.h"
@@ -42,6 +43,19 @@ std::string LowerExtension(const std::string& path) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return extension;
+}
+
+void RefuseOutputClashes(std::vector<TInputFile>& inputs,
+                         const std::function<std::string(const TInputFile&)>& baseOf) {
+  std::map<std::string, const TInputFile*> first;
+  for (TInputFile& input : inputs) {
+    if (!input.Error.empty()) continue;
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::weakly_canonical(baseOf(input), error);
+    if (error) base = baseOf(input);
+    const auto [it, added] = first.emplace(base.string(), &input);
+    if (!added) input.Error = "its output files would overwrite those of " + it->second->Path;
+  }
 }
 
 int ProcessOneFile(const std::string& path, TToolContext& context,

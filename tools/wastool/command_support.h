@@ -26,6 +26,12 @@ std::string OutputOf(const TParsedArgs& args);
 // "name.ext" -> ".ext" in lower case; "" without an extension in the file name.
 std::string LowerExtension(const std::string& path);
 
+// Gives every input whose outputs would be named from the same base as an earlier input's (the
+// same file twice, or hero.was beside hero.wap) an error instead, so that no two jobs write the
+// same files at once.
+void RefuseOutputClashes(std::vector<TInputFile>& inputs,
+                         const std::function<std::string(const TInputFile&)>& baseOf);
+
 // Runs work on the single file path as one job, with the same failure line as ProcessFiles.
 int ProcessOneFile(const std::string& path, TToolContext& context,
                    const std::function<void(std::string& out)>& work);

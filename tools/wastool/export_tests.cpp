@@ -104,6 +104,25 @@ TEST_F(TExportTest, ABadFileFailsAloneAndTheOthersAreExported) {
   }
 }
 
+TEST_F(TExportTest, FilesWhoseOutputsWouldClashAreRefusedBeforeAnyIsWritten) {
+  const std::string was = WriteSprite(temp_.Path("set/hero.was"), SampleSource());
+  const std::string wap = WriteSprite(temp_.Path("set/hero.wap"), FramesSource(2));
+  const std::string again = temp_.Path("set/../set/hero.wap");
+  const TRunResult tga = RunTool({"tga", temp_.Path("set"), again});
+  EXPECT_EQ(tga.Status, kExitFailure);
+  EXPECT_EQ(tga.Err, was + ": its output files would overwrite those of " + wap + "\n" + again +
+                         ": its output files would overwrite those of " + wap + "\n");
+  // Only hero.wap (6 x 4 frames) was exported.
+  EXPECT_EQ(ReadTga(temp_.Path("set/hero0000.tga")).Width(), 6);
+  EXPECT_FALSE(fs::exists(temp_.Path("set/hero0002.tga")));
+
+  // Files given directly land in the out folder under their own names.
+  const std::string other = WriteSprite(temp_.Path("other/hero.was"), FramesSource(1));
+  const TRunResult png = RunTool({"png", "--out", temp_.Path("out"), wap, other});
+  EXPECT_EQ(png.Status, kExitFailure);
+  EXPECT_EQ(png.Err, other + ": its output files would overwrite those of " + wap + "\n");
+}
+
 TEST_F(TExportTest, AnEmptyCommonFrameGivesBareTgaHeadersButNoPng) {
   TWasSource source = FramesSource(1);
   source.Header = MakeWasHeader(1, 1, 0, 4, 0, 0);
