@@ -180,6 +180,11 @@ TEST_F(TTunerTest, EnterMovesTheSliderToTheClampedNumber) {
   PalForm->Edit3->setText("300");
   PalForm->Edit3KeyPress(u'7');
   EXPECT_EQ(PalForm->TrackBar3->Position(), 0);
+  // Neither Enter nor Escape is a button of the window.
+  QTest::keyClick(PalForm->Button3, Qt::Key_Escape);
+  EXPECT_TRUE(PalForm->isVisible());
+  EXPECT_TRUE(PalForm->RevertOnClose);
+  PalForm->Button2Click();
 }
 
 TEST_F(TTunerTest, TextThatIsNoIntegerIsRefusedAndChangesNothing) {
