@@ -68,8 +68,10 @@ void Write32(const TPalette& palette, uint8_t* d, TWasCell cell) {
     std::memcpy(d, bytes, 4);
 }
 
+// Rasters of one size; one of width 0 has rows but no bytes.
 template <int N>
 bool SameRaster(const TRaster<N>& a, const TRaster<N>& b) {
+  if (a.Stride() == 0) return true;
   for (int y = 0; y < a.Height(); ++y)
     if (std::memcmp(a.ScanLine(y), b.ScanLine(y), a.Stride()) != 0) return false;
   return true;
@@ -88,6 +90,7 @@ TRaster24 PatternStage() {
 // Copies rows [from, to) of source into target, rasters of one size.
 template <int N>
 void RestoreRows(TRaster<N>& target, const TRaster<N>& source, int64_t from, int64_t to) {
+  if (source.Stride() == 0) return;
   for (int64_t y = std::max<int64_t>(from, 0); y < std::min<int64_t>(to, source.Height()); ++y)
     std::memcpy(target.ScanLine(static_cast<int>(y)), source.ScanLine(static_cast<int>(y)),
                 source.Stride());
