@@ -78,6 +78,7 @@ int ProcessFiles(const std::vector<TInputFile>& inputs, TToolContext& context,
         }
       },
       [&](std::size_t, const TFileResult& result) {
+        if (result.Out.empty() && result.Error.empty()) return;
         progress.Hide();
         context.Out << result.Out;
         if (!result.Error.empty()) {
