@@ -64,11 +64,10 @@ void AppendJson(const TWasFile& document, bool images, const std::string& path, 
   try {
     throw;
   } catch (const EWasImageError& error) {
-    const int image = error.ImageNumber();
-    const int frames = std::max(1, document.GetFrameCount());
+    const TImagePlace place = PlaceOf(error, document);
     out += "{\"path\": " + JsonString(path) + ", \"error\": " + JsonString(error.what()) +
-           Field("image", image) + Field("sprite", image / frames) +
-           Field("frame", image % frames) + "}";
+           Field("image", place.Image) + Field("sprite", place.Sprite) +
+           Field("frame", place.Frame) + "}";
     throw Exception(DescribeImage(error, document) + ": " + error.what());
   } catch (...) {
     out += "{\"path\": " + JsonString(path) + ", \"error\": " + JsonString(CurrentErrorMessage()) +

@@ -91,11 +91,17 @@ int ProcessFiles(const std::vector<TInputFile>& inputs, TToolContext& context,
   return failed ? kExitFailure : kExitOk;
 }
 
-std::string DescribeImage(const EWasImageError& error, const TWasFile& document) {
+TImagePlace PlaceOf(const EWasImageError& error, const TWasFile& document) {
+  // A failed load keeps the header it read, and an image error comes after its counts passed.
   const int image = error.ImageNumber();
   const int frames = std::max(1, document.GetFrameCount());
-  return "image " + std::to_string(image) + " (sprite " + std::to_string(image / frames) +
-         ", frame " + std::to_string(image % frames) + ")";
+  return {image, image / frames, image % frames};
+}
+
+std::string DescribeImage(const EWasImageError& error, const TWasFile& document) {
+  const TImagePlace place = PlaceOf(error, document);
+  return "image " + std::to_string(place.Image) + " (sprite " + std::to_string(place.Sprite) +
+         ", frame " + std::to_string(place.Frame) + ")";
 }
 
 void CheckInput(const TInputFile& input) {
