@@ -25,7 +25,7 @@ void TParsedArgs::Add(std::string_view name, std::string value) {
   options_.emplace_back(std::string(name), std::move(value));
 }
 
-TParsedArgs ParseArgs(std::span<const std::string> args, std::span<const TOptionSpec> specs) {
+TParsedArgs ParseArgs(std::span<const std::string> args, std::span<const TOptionDef> defs) {
   TParsedArgs parsed;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -40,18 +40,18 @@ TParsedArgs ParseArgs(std::span<const std::string> args, std::span<const TOption
     }
     const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
     const std::string_view name = std::string_view(arg).substr(0, equals);
-    const auto spec = std::find_if(specs.begin(), specs.end(), [&](const TOptionSpec& s) {
-      return s.Name == name || (!s.Alias.empty() && s.Alias == name);
+    const auto def = std::find_if(defs.begin(), defs.end(), [&](const TOptionDef& d) {
+      return d.Name == name || (!d.Alias.empty() && d.Alias == name);
     });
-    if (spec == specs.end()) throw EUsage("unknown option " + std::string(name));
-    if (!spec->TakesValue) {
+    if (def == defs.end()) throw EUsage("unknown option " + std::string(name));
+    if (!def->TakesValue) {
       if (equals != std::string::npos) throw EUsage(std::string(name) + " takes no value");
-      parsed.Add(spec->Name, "");
+      parsed.Add(def->Name, "");
     } else if (equals != std::string::npos) {
-      parsed.Add(spec->Name, arg.substr(equals + 1));
+      parsed.Add(def->Name, arg.substr(equals + 1));
     } else {
       if (i + 1 == args.size()) throw EUsage(std::string(name) + " needs a value");
-      parsed.Add(spec->Name, args[++i]);
+      parsed.Add(def->Name, args[++i]);
     }
   }
   return parsed;

@@ -13,14 +13,14 @@ class EUsage : public std::runtime_error {
   explicit EUsage(const std::string& message) : std::runtime_error(message) {}
 };
 
-struct TOptionSpec {
+struct TOptionDef {
   std::string_view Name;   // "--out"
   std::string_view Alias;  // "-o", or empty
   bool TakesValue = false;
 };
 
-constexpr TOptionSpec Flag(std::string_view name) { return {name, "", false}; }
-constexpr TOptionSpec Valued(std::string_view name, std::string_view alias = "") {
+constexpr TOptionDef Flag(std::string_view name) { return {name, "", false}; }
+constexpr TOptionDef Valued(std::string_view name, std::string_view alias = "") {
   return {name, alias, true};
 }
 
@@ -44,7 +44,7 @@ class TParsedArgs {
 
 // Accepts "--name value", "--name=value" and "-o value"; "--" ends the options. Raises EUsage
 // for an unknown option, a missing value or a value given to a flag.
-TParsedArgs ParseArgs(std::span<const std::string> args, std::span<const TOptionSpec> specs);
+TParsedArgs ParseArgs(std::span<const std::string> args, std::span<const TOptionDef> defs);
 
 // Decimal integer within [low, high]; raises EUsage naming the option otherwise.
 long long ParseInteger(std::string_view text, long long low, long long high,

@@ -12,12 +12,12 @@ using namespace wastool_test;
 
 namespace {
 
-constexpr std::array kSpecs{Flag("--json"), Valued("--output", "-o"), Valued("--pick")};
+constexpr std::array kDefs{Flag("--json"), Valued("--output", "-o"), Valued("--pick")};
 
 TEST(TParseArgsTest, TakesEveryFormOfOptionAndKeepsRepeatsInOrder) {
   const std::vector<std::string> args = {"a.was",  "--json", "-o", "x.png", "--pick=0:1",
                                          "--pick", "2:3",    "--", "--json"};
-  const TParsedArgs parsed = ParseArgs(args, kSpecs);
+  const TParsedArgs parsed = ParseArgs(args, kDefs);
   EXPECT_TRUE(parsed.Has("--json"));
   EXPECT_EQ(parsed.Value("--output"), "x.png");
   EXPECT_EQ(parsed.Values("--pick"), (std::vector<std::string>{"0:1", "2:3"}));
@@ -30,7 +30,7 @@ TEST(TParseArgsTest, RefusesWhatDoesNotFit) {
       {"--bogus"}, {"-o"}, {"--json=1"}, {"x", "--pick"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(args.front());
-    EXPECT_THROW(ParseArgs(args, kSpecs), EUsage);
+    EXPECT_THROW(ParseArgs(args, kDefs), EUsage);
   }
 }
 

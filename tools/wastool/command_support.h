@@ -9,9 +9,9 @@
 #include "tools/wastool/tool.h"
 
 // Options shared by several commands.
-inline constexpr TOptionSpec kJobsOption = Valued("--jobs", "-j");
-inline constexpr TOptionSpec kScaleOption = Valued("--scale");
-inline constexpr TOptionSpec kOutputOption = Valued("--output", "-o");
+inline constexpr TOptionDef kJobsOption = Valued("--jobs", "-j");
+inline constexpr TOptionDef kScaleOption = Valued("--scale");
+inline constexpr TOptionDef kOutputOption = Valued("--output", "-o");
 
 // Takes --jobs into the context.
 void ApplyJobs(const TParsedArgs& args, TToolContext& context);

@@ -12,7 +12,7 @@ struct TCommand {
   std::string_view Name;
   std::string_view Summary;
   std::string_view Help;
-  std::span<const TOptionSpec> Options;
+  std::span<const TOptionDef> Options;
   int (*Run)(const TParsedArgs& args, TToolContext& context);
 };
 
