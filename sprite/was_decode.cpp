@@ -121,7 +121,7 @@ class TRowDecoder {
       }
       const uint8_t code = p[0];
       if (code == 0) {
-        std::fill(row + x, row + width, TWasCell{});
+        std::memset(row + x, 0, sizeof(TWasCell) * static_cast<std::size_t>(width - x));
         in.Skip(1);
         break;
       }
