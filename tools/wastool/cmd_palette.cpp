@@ -16,12 +16,11 @@
 namespace {
 
 // The range of the tuner's sliders, which every coefficient passes through.
-constexpr int64_t kMaxCoefficient = 512;
+constexpr uint32_t kMaxCoefficient = 512;
 
-// A coefficient as a slider takes it: a signed number, clamped to the slider's range.
+// A coefficient as the tuner's slider takes it: an unsigned number, clamped to the slider's range.
 uint32_t SliderValue(uint32_t coefficient) {
-  return static_cast<uint32_t>(
-      std::clamp<int64_t>(static_cast<int32_t>(coefficient), 0, kMaxCoefficient));
+  return std::min<uint32_t>(coefficient, kMaxCoefficient);
 }
 
 // --pick SEGMENT:PRESET, by segment; a later pick of the same segment wins.

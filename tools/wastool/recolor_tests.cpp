@@ -37,10 +37,11 @@ TEST_F(TRecolorTest, OnlyThePaletteChangesAndItIsTheTunersTransform) {
       RunTool({"recolor", "--preset", preset_, "--pick", "1:1", "-o", out, path_});
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
   std::vector<uint8_t> expected = ReadBytes(path_);
-  // Entry 0 = 0x1234 (2, 17, 20): red from red at 512 (clamped from 1000), the wrapping
-  // coefficient clamped to 0; entry 1 (white) saturates; entries 2 = 0x8410 (16, 32, 16) and
-  // 3 = 0xECD9 (29, 38, 25) mixed by the picked preset, blue clamped in both.
-  const std::pair<int, RGB565> changed[] = {{0, 0x2234}, {1, 0xFFFF}, {2, 0x9D1F}, {3, 0xFE3F}};
+  // Entry 0 = 0x1234 (2, 17, 20): red from red and from green both at 512 (clamped from 1000
+  // and from 4294967040, as the slider clamps unsigned coefficients), so red saturates; entry 1
+  // (white) saturates; entries 2 = 0x8410 (16, 32, 16) and 3 = 0xECD9 (29, 38, 25) mixed by the
+  // picked preset, blue clamped in both.
+  const std::pair<int, RGB565> changed[] = {{0, 0xFA34}, {1, 0xFFFF}, {2, 0x9D1F}, {3, 0xFE3F}};
   for (const auto& [index, word] : changed) {
     expected[kPaletteAt + 2 * index] = static_cast<uint8_t>(word);
     expected[kPaletteAt + 2 * index + 1] = static_cast<uint8_t>(word >> 8);
@@ -55,7 +56,7 @@ TEST_F(TRecolorTest, WithoutPicksEverySegmentTakesItsPresetZero) {
   ASSERT_EQ(RunTool({"recolor", "--preset", preset_, "-o", out, path_}).Status, kExitOk);
   const std::vector<uint8_t> bytes = ReadBytes(out);
   EXPECT_EQ(bytes[kPaletteAt + 4] | bytes[kPaletteAt + 5] << 8, 0x8410);
-  EXPECT_EQ(bytes[kPaletteAt] | bytes[kPaletteAt + 1] << 8, 0x2234);
+  EXPECT_EQ(bytes[kPaletteAt] | bytes[kPaletteAt + 1] << 8, 0xFA34);
 }
 
 TEST_F(TRecolorTest, ExistingFilesAreReplacedOnlyWithForce) {
@@ -72,7 +73,7 @@ TEST_F(TRecolorTest, ExistingFilesAreReplacedOnlyWithForce) {
   ASSERT_EQ(RunTool({"recolor", "--preset", preset_, "--force", "-o", path_, path_}).Status,
             kExitOk);
   const std::vector<uint8_t> bytes = ReadBytes(path_);
-  EXPECT_EQ(bytes[kPaletteAt] | bytes[kPaletteAt + 1] << 8, 0x2234);
+  EXPECT_EQ(bytes[kPaletteAt] | bytes[kPaletteAt + 1] << 8, 0xFA34);
 }
 
 TEST_F(TRecolorTest, PicksAndPresetFilesThatDoNotFitAreRefused) {
