@@ -32,6 +32,10 @@ struct TStageCase {
   bool Dark;
 };
 
+void PrintTo(const TStageCase& c, std::ostream* os) {
+  *os << "--frame " << c.Frame << (c.Dark ? " --dark" : "");
+}
+
 class TStageTest : public testing::TestWithParam<TStageCase> {
  protected:
   TTempFolder temp_;
@@ -51,7 +55,11 @@ TEST_P(TStageTest, PngIsTheViewersComposition) {
 INSTANTIATE_TEST_SUITE_P(Frames, TStageTest,
                          testing::Values(TStageCase{"0", 0, false}, TStageCase{"2", 2, true},
                                          TStageCase{"4", 1, false},
-                                         TStageCase{"3000000000002", 2, false}));
+                                         TStageCase{"3000000000002", 2, false}),
+                         [](const testing::TestParamInfo<TStageCase>& info) {
+                           return std::string("frame") + info.param.Frame +
+                                  (info.param.Dark ? "Dark" : "Light");
+                         });
 
 TEST(TStagePpmTest, PpmHoldsTheStageAsRgbRows) {
   TTempFolder temp;
