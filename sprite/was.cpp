@@ -17,6 +17,8 @@ constexpr std::size_t kPaletteBytes = 512;
 // memory either.
 constexpr int64_t kMaxTotalCells = int64_t{1} << 28;
 constexpr int64_t kCellsPerRow = 2 * sizeof(uint32_t) / sizeof(TWasCell);
+// Every image slot, a missing one too, counted as the cells its records and placeholder take.
+constexpr int64_t kCellsPerImage = (sizeof(TWasImage) + sizeof(TWasSpans)) / sizeof(TWasCell) + 1;
 // Codes that make cells read at most 3 bytes a cell (an alpha run of one), end-of-row codes one
 // byte a row; rows that read more than that beyond the file's size re-read codes that make
 // nothing, which would let a small file take time quadratic in its size.
@@ -91,6 +93,9 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
   const std::size_t count = std::size_t{Header.SpriteCount} * Header.FrameCount;
   if ((bytes.size() - tableStart) / 4 < count) throw Exception("文件不完整，图片偏移表缺失！");
 
+  if (static_cast<int64_t>(count) > kMaxTotalCells / kCellsPerImage)
+    throw Exception("文件中图片的像素总数太多，无法载入！");
+
   Images.assign(count, TWasImage{});
   Spans.assign(count, TWasSpans{});
   reader.Seek(paletteStart);
@@ -103,7 +108,8 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
     totalCells += ReadWasImageRecord(reader, record);
     totalRows += record.Height;
   });
-  if (totalCells + kCellsPerRow * totalRows > kMaxTotalCells)
+  if (static_cast<int64_t>(count) * kCellsPerImage + totalCells + kCellsPerRow * totalRows >
+      kMaxTotalCells)
     throw Exception("文件中图片的像素总数太多，无法载入！");
 
   for (std::size_t i = 0; i < count; ++i) {

@@ -138,6 +138,13 @@ Bytes WithOffset(Bytes bytes, uint32_t offset) {
   return bytes;
 }
 
+// 65535 x 64 slots, all missing: a table of 16 MiB whose placeholders would take far more.
+Bytes ManySlots() {
+  Bytes bytes = Header({0x53, 0x50, 12, 0, 0xFF, 0xFF, 64, 0});
+  bytes.resize(16 + 512 + 4 * std::size_t{65535} * 64, 0);
+  return bytes;
+}
+
 // Trailing bytes that no row reaches (high codes that would overflow any row).
 Bytes Padded(Bytes bytes) {
   bytes.resize(bytes.size() + 100, 0xFF);
@@ -183,6 +190,7 @@ std::vector<BadFile> BadFiles() {
       {"too many cells in an image", RawImageFile((1 << 13) + 1, 1 << 13, {{0x00}}),
        "图片太大，无法载入！", 0},
       {"too many cells in the file", manyImages, "文件中图片的像素总数太多，无法载入！", -1},
+      {"too many image slots", ManySlots(), "文件中图片的像素总数太多，无法载入！", -1},
       {"row table outside the file", RawImageFile(1, 1 << 20, {{0x00}}),
        "图片的行偏移表超出文件范围！", 0},
       {"row outside the file", rowOutside, "第0行的数据超出文件范围！", 0},
