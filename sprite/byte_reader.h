@@ -19,37 +19,36 @@ class EReadPastEnd : public Exception {
 // past it is ever touched. Multi-byte numbers are little-endian.
 class TByteReader {
  public:
-  explicit TByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit TByteReader(std::span<const uint8_t> bytes)
+      : begin_(bytes.data()), pos_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
-  std::size_t Size() const { return bytes_.size(); }
-  std::size_t Position() const { return pos_; }
-  std::size_t Remaining() const { return bytes_.size() - pos_; }
+  std::size_t Size() const { return static_cast<std::size_t>(end_ - begin_); }
+  std::size_t Position() const { return static_cast<std::size_t>(pos_ - begin_); }
+  std::size_t Remaining() const { return static_cast<std::size_t>(end_ - pos_); }
 
   // Any position up to and including the end is valid.
   void Seek(std::size_t pos) {
-    if (pos > bytes_.size()) throw EReadPastEnd();
-    pos_ = pos;
+    if (pos > Size()) throw EReadPastEnd();
+    pos_ = begin_ + pos;
   }
 
   // The next n bytes, to be read before the next call.
   const uint8_t* Take(std::size_t n) {
     if (n > Remaining()) throw EReadPastEnd();
-    const uint8_t* p = bytes_.data() + pos_;
+    const uint8_t* p = pos_;
     pos_ += n;
     return p;
   }
 
-  // The next n bytes without moving, or nullptr when fewer remain.
-  const uint8_t* Peek(std::size_t n) const {
-    return n <= Remaining() ? bytes_.data() + pos_ : nullptr;
-  }
+  // Whether at least n bytes remain, so that Peek(n) returns them.
+  bool Holds(std::size_t n) const { return n <= Remaining(); }
+  // The next n bytes without moving, or nullptr when fewer remain. A loop over short items peeks
+  // at as many bytes as its longest item takes, reads within them and moves on with Skip.
+  const uint8_t* Peek(std::size_t n) const { return Holds(n) ? pos_ : nullptr; }
   // Moves past bytes already seen through Peek.
   void Skip(std::size_t n) { Take(n); }
 
-  uint8_t U8() {
-    if (pos_ >= bytes_.size()) throw EReadPastEnd();
-    return bytes_[pos_++];
-  }
+  uint8_t U8() { return *Take(1); }
   uint16_t U16() {
     const uint8_t* p = Take(2);
     return static_cast<uint16_t>(p[0] | p[1] << 8);
@@ -64,12 +63,14 @@ class TByteReader {
   // Copies up to n bytes into dest and returns how many there were; never fails.
   std::size_t ReadUpTo(void* dest, std::size_t n) {
     const std::size_t count = std::min(n, Remaining());
-    if (count > 0) std::memcpy(dest, bytes_.data() + pos_, count);
+    if (count > 0) std::memcpy(dest, pos_, count);
     pos_ += count;
     return count;
   }
 
  private:
-  std::span<const uint8_t> bytes_;
-  std::size_t pos_ = 0;
+  // pos_ stays within [begin_, end_].
+  const uint8_t* begin_;
+  const uint8_t* pos_;
+  const uint8_t* end_;
 };

@@ -20,77 +20,91 @@ static_assert(std::endian::native == std::endian::little);
 constexpr int64_t kMaxImageCells = int64_t{1} << 26;
 
 // Codes write cells 16 at a time and at least 32 of them, so a code may write up to 31 cells past
-// its own (into later cells, which their own codes overwrite, or into the scratch buffer's slack);
-// it reads up to the 64 bytes after the code byte.
+// its own (into later cells of the row, which their own codes overwrite, or into the row buffer's
+// slack); it reads up to the 64 bytes after the code byte.
 constexpr int kChunk = 16;
 constexpr std::size_t kSpillCells = 2 * kChunk;
 constexpr std::size_t kLookahead = 1 + 64;
 
-enum : uint8_t { kNoSpan, kOpaqueSpan, kPartialSpan };
+// Run lists a code adds to (bit 0 opaque, bit 1 partial), and whether its cells take their indices
+// from the bytes after it.
+enum : uint8_t { kOpaqueSpan = 1, kPartialSpan = 2, kLiteral = 4 };
 
-// What one code byte does, so that the fast path needs no branch on the kind of code: the cell
-// value is alpha = (p[1] & alphaMask) | alphaConst and index = p[indexAt] & indexMask, p[0] being
-// the code. Eight bytes, so that finding an entry adds nothing to the chain from one code to the
-// next.
+// What one code byte does, so that the fast path needs no branch on the kind of code: with p[0]
+// the code, cell i of the code is the word (p[1 + i] << 8 for a literal run, else 0) |
+// (p[fillAt] | p[fillAt + 1] << 8) & fillMask | fillConst, alpha in the low byte and index in the
+// high one. Eight bytes, so that finding an entry adds nothing to the chain from code to code.
 struct alignas(8) TCode {
-  uint8_t count = 0;     // cells covered
-  uint8_t bytes = 1;     // the code and the bytes that follow it
-  bool literal = false;  // one index byte a cell, alpha 32
-  uint8_t alphaMask = 0, alphaConst = 0;
-  uint8_t indexAt = 0, indexMask = 0;
-  uint8_t span = kNoSpan;
+  uint8_t count = 0;  // cells covered
+  uint8_t bytes = 1;  // the code and the bytes that follow it
+  uint8_t fillAt = 0;
+  uint8_t kind = 0;
+  uint16_t fillMask = 0, fillConst = 0;
 };
 static_assert(sizeof(TCode) == 8);
 
 constexpr std::array<TCode, 256> MakeCodes() {
   std::array<TCode, 256> codes{};
   for (int c = 1; c < 256; ++c) {
-    TCode& t = codes[c];
     const uint8_t n = static_cast<uint8_t>(c & 0x3F);
+    const uint8_t opaque = n ? kOpaqueSpan : 0;
     switch (c >> 6) {
       case 0:
         if (c & 0x20)  // alpha pixel: alpha from the code, then the index
-          t = {1, 2, false, 0, static_cast<uint8_t>(c & 0x1F), 1, 0xFF, kPartialSpan};
+          codes[c] = {1, 2, 0, kPartialSpan, 0xFF1F, 0};
         else  // alpha run: alpha byte, index byte
-          t = {static_cast<uint8_t>(c & 0x1F), 3, false, 0x1F, 0, 2, 0xFF, kPartialSpan};
+          codes[c] = {static_cast<uint8_t>(c & 0x1F), 3, 1, kPartialSpan, 0xFF1F, 0};
         break;
       case 1:
-        t = {n, static_cast<uint8_t>(1 + n), true, 0, 32, 0, 0, n ? kOpaqueSpan : kNoSpan};
+        codes[c] = {n, static_cast<uint8_t>(1 + n), 0, static_cast<uint8_t>(opaque | kLiteral), 0,
+                    32};
         break;
       case 2:
-        t = {n, 2, false, 0, 32, 1, 0xFF, n ? kOpaqueSpan : kNoSpan};
+        codes[c] = {n, 2, 0, opaque, 0xFF00, 32};
         break;
       default:
-        t = {n, 1, false, 0, 0, 0, 0, kNoSpan};
+        codes[c] = {n, 1, 0, 0, 0, 0};
         break;
     }
   }
   return codes;
 }
 constexpr std::array<TCode, 256> kCodes = MakeCodes();
+// So that a code read with kLookahead bytes in hand needs no check of its own length.
+static_assert(std::ranges::all_of(kCodes, [](const TCode& c) { return c.bytes < kLookahead; }));
 
-// Writes 16 cells: alpha 32 with the 16 indices at literal, or fill everywhere.
-inline void StoreChunk(TWasCell* out, const uint8_t* literal, bool isLiteral, uint16_t fill) {
 #if defined(__SSE2__)
-  const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(literal));
-  const __m128i opaque = _mm_set1_epi8(32);
-  const __m128i mask = _mm_set1_epi8(isLiteral ? -1 : 0);
-  const __m128i value = _mm_set1_epi16(static_cast<short>(fill));
-  const __m128i lo = _mm_unpacklo_epi8(opaque, indices);
-  const __m128i hi = _mm_unpackhi_epi8(opaque, indices);
+using TWords = __m128i;
+inline TWords Broadcast16(uint16_t word) { return _mm_set1_epi16(static_cast<short>(word)); }
+inline TWords IndexMask(bool literal) { return _mm_set1_epi32(-static_cast<int32_t>(literal)); }
+
+// Writes 16 cells: the bytes at indices & mask as index bytes, ORed with fill.
+inline void StoreChunk(TWasCell* out, const uint8_t* indices, TWords mask, TWords fill) {
+  const __m128i bytes =
+      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices)), mask);
+  const __m128i zero = _mm_setzero_si128();
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                   _mm_or_si128(_mm_and_si128(mask, lo), _mm_andnot_si128(mask, value)));
+                   _mm_or_si128(_mm_unpacklo_epi8(zero, bytes), fill));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
-                   _mm_or_si128(_mm_and_si128(mask, hi), _mm_andnot_si128(mask, value)));
-#else
-  const TWasCell cell{static_cast<uint8_t>(fill), static_cast<uint8_t>(fill >> 8)};
-  for (int i = 0; i < kChunk; ++i) out[i] = isLiteral ? TWasCell{32, literal[i]} : cell;
-#endif
+                   _mm_or_si128(_mm_unpackhi_epi8(zero, bytes), fill));
 }
+#else
+using TWords = uint16_t;
+inline TWords Broadcast16(uint16_t word) { return word; }
+inline TWords IndexMask(bool literal) { return literal ? 0xFFFF : 0; }
+
+inline void StoreChunk(TWasCell* out, const uint8_t* indices, TWords mask, TWords fill) {
+  for (int i = 0; i < kChunk; ++i) {
+    const auto word = static_cast<uint16_t>((indices[i] << 8 & mask) | fill);
+    out[i] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
+  }
+}
+#endif
 
 std::string RowError(int32_t row) { return "第" + std::to_string(row) + "行遇到错误数据啦！"; }
 
-// Decodes the codes of one row into cells[0, width) and appends its runs to the scratch lists.
+// Decodes the codes of one row into a buffer of width + kSpillCells cells and appends its runs to
+// the scratch lists.
 class TRowDecoder {
  public:
   TRowDecoder(TByteReader& reader, TWasDecodeScratch& scratch)
@@ -109,14 +123,17 @@ class TRowDecoder {
     uint8_t tail[kLookahead];
     int32_t x = 0;
     while (x < width) {
-      // Near the end of the file the code is read from a zero-padded copy of what is left.
-      const uint8_t* p = in.Peek(kLookahead);
-      std::size_t available = kLookahead;
-      if (p == nullptr) {
-        available = in.Remaining();
+      // Every code's bytes lie within kLookahead; near the end of the file the code is read from
+      // a zero-padded copy of what is left, once it is known to lie within that.
+      const uint8_t* p;
+      if (in.Holds(kLookahead)) [[likely]] {
+        p = in.Peek(kLookahead);
+      } else {
+        const std::size_t available = in.Remaining();
         if (available == 0) throw EReadPastEnd();
         std::memset(tail, 0, sizeof tail);
         std::memcpy(tail, in.Peek(available), available);
+        if (kCodes[tail[0]].bytes > available) throw EReadPastEnd();
         p = tail;
       }
       const uint8_t code = p[0];
@@ -128,18 +145,20 @@ class TRowDecoder {
       const TCode& c = kCodes[code];
       const int32_t n = c.count;
       if (n > width - x) throw Exception(RowError(r));
-      if (c.bytes > available) throw EReadPastEnd();
-      const uint16_t fill = static_cast<uint16_t>(((p[1] & c.alphaMask) | c.alphaConst) |
-                                                  (p[c.indexAt] & c.indexMask) << 8);
+      uint16_t word;
+      std::memcpy(&word, p + c.fillAt, sizeof word);
+      const auto fill = static_cast<uint16_t>((word & c.fillMask) | c.fillConst);
+      const TWords mask = IndexMask(c.kind & kLiteral), words = Broadcast16(fill);
       // Two chunks unconditionally cover nearly every code without a branch on its length.
-      StoreChunk(row + x, p + 1, c.literal, fill);
-      StoreChunk(row + x + kChunk, p + 1 + kChunk, c.literal, fill);
+      StoreChunk(row + x, p + 1, mask, words);
+      StoreChunk(row + x + kChunk, p + 1 + kChunk, mask, words);
       for (int32_t i = 2 * kChunk; i < n; i += kChunk)
-        StoreChunk(row + x + i, p + 1 + i, c.literal, fill);
-      opaque[opaqueCount] = {x, n};
-      opaqueCount += c.span == kOpaqueSpan;
-      partial[partialCount] = {x, n};
-      partialCount += c.span == kPartialSpan;
+        StoreChunk(row + x + i, p + 1 + i, mask, words);
+      const TWasSpan span{x, n};
+      opaque[opaqueCount] = span;
+      opaqueCount += c.kind & kOpaqueSpan;
+      partial[partialCount] = span;
+      partialCount += (c.kind & kPartialSpan) >> 1;
       in.Skip(c.bytes);
       x += n;
     }
@@ -190,26 +209,27 @@ void TWasFile::DecodeImage(TWasImage& image, TWasSpans& spans, TByteReader& read
     image.Cells.clear();
     return;
   }
-  const auto size = static_cast<std::size_t>(cells);
-  if (scratch.Cells.size() < size + kSpillCells) scratch.Cells.resize(size + kSpillCells);
+  // Each row is decoded into the row buffer and appended, so that no cell is written twice.
+  const auto width = static_cast<std::size_t>(image.Width);
+  if (scratch.Row.size() < width + kSpillCells) scratch.Row.resize(width + kSpillCells);
+  image.Cells.clear();
+  image.Cells.reserve(static_cast<std::size_t>(cells));
   TRowDecoder decoder(reader, scratch);
   for (int32_t r = 0; r < image.Height; ++r) {
     try {
       reader.Seek(rowTable + 4 * static_cast<std::size_t>(r));
       reader.Seek(start + reader.U32());
       const std::size_t rowStart = reader.Position();
-      decoder.Decode(scratch.Cells.data() + static_cast<std::size_t>(r) * image.Width, image.Width,
-                     r);
+      decoder.Decode(scratch.Row.data(), image.Width, r);
       scratch.RowBytesLeft -= static_cast<int64_t>(reader.Position() - rowStart);
       if (scratch.RowBytesLeft < 0) throw Exception("图片的行数据重复读取太多，无法载入！");
     } catch (const EReadPastEnd&) {
       throw Exception("第" + std::to_string(r) + "行的数据超出文件范围！");
     }
+    image.Cells.insert(image.Cells.end(), scratch.Row.data(), scratch.Row.data() + width);
     spans.OpaqueFirst[r + 1] = decoder.OpaqueCount();
     spans.PartialFirst[r + 1] = decoder.PartialCount();
   }
-  image.Cells.assign(scratch.Cells.begin(),
-                     scratch.Cells.begin() + static_cast<std::ptrdiff_t>(size));
   spans.Opaque.assign(scratch.Opaque.begin(), scratch.Opaque.begin() + decoder.OpaqueCount());
   spans.Partial.assign(scratch.Partial.begin(), scratch.Partial.begin() + decoder.PartialCount());
 }

@@ -11,10 +11,10 @@
 
 inline constexpr std::size_t kWasImageRecordSize = 16;
 
-// Buffers that the images of one load are decoded into before each is copied out at its exact
-// size; they only grow, so a load allocates them a few times, not once per image.
+// Buffers that the rows and runs of one load are decoded into before they are copied out at
+// their exact size; they only grow, so a load allocates them a few times, not once per image.
 struct TWasDecodeScratch {
-  std::vector<TWasCell> Cells;
+  std::vector<TWasCell> Row;
   std::vector<TWasSpan> Opaque;
   std::vector<TWasSpan> Partial;
   // Row bytes the rest of the load may still read; the decoder refuses a row that overdraws it.
