@@ -26,57 +26,65 @@ constexpr int kChunk = 16;
 constexpr std::size_t kSpillCells = 2 * kChunk;
 constexpr std::size_t kLookahead = 1 + 64;
 
-// Run lists a code adds to (bit 0 opaque, bit 1 partial), and whether its cells take their indices
-// from the bytes after it.
-enum : uint8_t { kOpaqueSpan = 1, kPartialSpan = 2, kLiteral = 4 };
-
 // What one code byte does, so that the fast path needs no branch on the kind of code: with p[0]
-// the code, cell i of the code is the word (p[1 + i] << 8 for a literal run, else 0) |
+// the code, cell i of the code is the word (p[1 + i] << 8 & literalMask) |
 // (p[fillAt] | p[fillAt + 1] << 8) & fillMask | fillConst, alpha in the low byte and index in the
-// high one. Eight bytes, so that finding an entry adds nothing to the chain from code to code.
-struct alignas(8) TCode {
+// high one. Every field is ready to use as it is, which saves more per code than the shift that
+// finding a 16-byte entry adds to the chain from code to code.
+struct alignas(16) TCode {
   uint8_t count = 0;  // cells covered
   uint8_t bytes = 1;  // the code and the bytes that follow it
   uint8_t fillAt = 0;
-  uint8_t kind = 0;
+  uint8_t opaqueRuns = 0, partialRuns = 0;  // runs added to each list: 0 or 1
+  int32_t literalMask = 0;                  // all ones for a literal run
   uint16_t fillMask = 0, fillConst = 0;
 };
-static_assert(sizeof(TCode) == 8);
+static_assert(sizeof(TCode) == 16);
+
+constexpr TCode Fill(uint8_t count, uint8_t bytes, uint8_t fillAt, uint16_t fillMask,
+                     uint16_t fillConst, uint8_t opaqueRuns, uint8_t partialRuns) {
+  return {count, bytes, fillAt, opaqueRuns, partialRuns, 0, fillMask, fillConst};
+}
 
 constexpr std::array<TCode, 256> MakeCodes() {
   std::array<TCode, 256> codes{};
   for (int c = 1; c < 256; ++c) {
     const uint8_t n = static_cast<uint8_t>(c & 0x3F);
-    const uint8_t opaque = n ? kOpaqueSpan : 0;
+    const uint8_t opaque = n ? 1 : 0;
     switch (c >> 6) {
       case 0:
         if (c & 0x20)  // alpha pixel: alpha from the code, then the index
-          codes[c] = {1, 2, 0, kPartialSpan, 0xFF1F, 0};
+          codes[c] = Fill(1, 2, 0, 0xFF1F, 0, 0, 1);
         else  // alpha run: alpha byte, index byte
-          codes[c] = {static_cast<uint8_t>(c & 0x1F), 3, 1, kPartialSpan, 0xFF1F, 0};
+          codes[c] = Fill(static_cast<uint8_t>(c & 0x1F), 3, 1, 0xFF1F, 0, 0, 1);
         break;
       case 1:
-        codes[c] = {n, static_cast<uint8_t>(1 + n), 0, static_cast<uint8_t>(opaque | kLiteral), 0,
-                    32};
+        codes[c] = {n, static_cast<uint8_t>(1 + n), 0, opaque, 0, -1, 0, 32};
         break;
       case 2:
-        codes[c] = {n, 2, 0, opaque, 0xFF00, 32};
+        codes[c] = Fill(n, 2, 0, 0xFF00, 32, opaque, 0);
         break;
       default:
-        codes[c] = {n, 1, 0, 0, 0, 0};
+        codes[c] = Fill(n, 1, 0, 0, 0, 0, 0);
         break;
     }
   }
   return codes;
 }
 constexpr std::array<TCode, 256> kCodes = MakeCodes();
+// The code lengths alone, so that the chain from one code to the next takes no shift.
+constexpr std::array<uint8_t, 256> kCodeBytes = [] {
+  std::array<uint8_t, 256> bytes{};
+  for (int c = 0; c < 256; ++c) bytes[c] = kCodes[c].bytes;
+  return bytes;
+}();
 // So that a code read with kLookahead bytes in hand needs no check of its own length.
 static_assert(std::ranges::all_of(kCodes, [](const TCode& c) { return c.bytes < kLookahead; }));
 
 #if defined(__SSE2__)
 using TWords = __m128i;
 inline TWords Broadcast16(uint16_t word) { return _mm_set1_epi16(static_cast<short>(word)); }
-inline TWords IndexMask(bool literal) { return _mm_set1_epi32(-static_cast<int32_t>(literal)); }
+inline TWords IndexMask(int32_t mask) { return _mm_set1_epi32(mask); }
 
 // Writes 16 cells: the bytes at indices & mask as index bytes, ORed with fill.
 inline void StoreChunk(TWasCell* out, const uint8_t* indices, TWords mask, TWords fill) {
@@ -91,7 +99,7 @@ inline void StoreChunk(TWasCell* out, const uint8_t* indices, TWords mask, TWord
 #else
 using TWords = uint16_t;
 inline TWords Broadcast16(uint16_t word) { return word; }
-inline TWords IndexMask(bool literal) { return literal ? 0xFFFF : 0; }
+inline TWords IndexMask(int32_t mask) { return static_cast<uint16_t>(mask); }
 
 inline void StoreChunk(TWasCell* out, const uint8_t* indices, TWords mask, TWords fill) {
   for (int i = 0; i < kChunk; ++i) {
@@ -121,7 +129,7 @@ class TRowDecoder {
     TWasSpan* const partial = scratch_.Partial.data();
     uint32_t opaqueCount = opaque_, partialCount = partial_;
     uint8_t tail[kLookahead];
-    int32_t x = 0;
+    int64_t x = 0;  // as wide as a pointer, so that row + x takes no widening
     while (x < width) {
       // Every code's bytes lie within kLookahead; near the end of the file the code is read from
       // a zero-padded copy of what is left, once it is known to lie within that.
@@ -148,18 +156,18 @@ class TRowDecoder {
       uint16_t word;
       std::memcpy(&word, p + c.fillAt, sizeof word);
       const auto fill = static_cast<uint16_t>((word & c.fillMask) | c.fillConst);
-      const TWords mask = IndexMask(c.kind & kLiteral), words = Broadcast16(fill);
+      const TWords mask = IndexMask(c.literalMask), words = Broadcast16(fill);
       // Two chunks unconditionally cover nearly every code without a branch on its length.
-      StoreChunk(row + x, p + 1, mask, words);
-      StoreChunk(row + x + kChunk, p + 1 + kChunk, mask, words);
-      for (int32_t i = 2 * kChunk; i < n; i += kChunk)
-        StoreChunk(row + x + i, p + 1 + i, mask, words);
-      const TWasSpan span{x, n};
+      TWasCell* const out = row + x;
+      StoreChunk(out, p + 1, mask, words);
+      StoreChunk(out + kChunk, p + 1 + kChunk, mask, words);
+      for (int32_t i = 2 * kChunk; i < n; i += kChunk) StoreChunk(out + i, p + 1 + i, mask, words);
+      const TWasSpan span{static_cast<int32_t>(x), n};
       opaque[opaqueCount] = span;
-      opaqueCount += c.kind & kOpaqueSpan;
+      opaqueCount += c.opaqueRuns;
       partial[partialCount] = span;
-      partialCount += (c.kind & kPartialSpan) >> 1;
-      in.Skip(c.bytes);
+      partialCount += c.partialRuns;
+      in.Skip(kCodeBytes[code]);
       x += n;
     }
     reader_ = in;
