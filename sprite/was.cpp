@@ -152,7 +152,10 @@ std::string TWasFile::GetFileName() const { return FileName; }
 bool TWasFile::GetLoaded() const { return Loaded; }
 void TWasFile::GetPalette(TPalette& dest) const { dest = Palette; }
 void TWasFile::GetOriginalPalette(TPalette& dest) const { dest = OriginalPalette; }
-void TWasFile::SetPalette(const TPalette& source) { Palette = source; }
+void TWasFile::SetPalette(const TPalette& source) {
+  Palette = source;
+  DrawCache.PaletteChanged();
+}
 
 void TWasFile::ResetHeader() {
   Header = {};
@@ -164,6 +167,7 @@ void TWasFile::ResetHeader() {
 void TWasFile::FreeImages() {
   Images = {};
   Spans = {};
+  DrawCache.Clear();
   Body = {};
   ExtraHeader = {};
   Loaded = false;

@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/raster.h"
+#include "sprite/was_draw_cache.h"
 #include "sprite/was_spans.h"
 
 class TByteReader;
@@ -118,6 +119,8 @@ class TWasFile {
   std::vector<uint8_t> Body;
   bool Loaded = false;
   std::vector<TWasSpans> Spans;  // one per image, beside Images
+  // Made while drawing; an instance is used from one thread at a time.
+  mutable TWasDrawCache DrawCache;
 };
 
 // 1-based position of the last occurrence of SubStr in Text, overlapping ones included; 0 if none.

@@ -8,6 +8,7 @@
 #endif
 
 #include "sprite/was.h"
+#include "sprite/was_blend.h"
 
 // Pixels are stored as one 32-bit word whose low byte is blue.
 static_assert(std::endian::native == std::endian::little);
@@ -139,6 +140,21 @@ void DrawRows(const TWasImage& img, const TWasSpans& spans, const TClip& c, TRas
   }
 }
 
+// Blends the visible part of each of rows [sy0, h) of the image's drawing aid.
+void DrawBytes(const TWasDrawBytes& bytes, const TClip& c, TRaster24& target) {
+  const TBlendBytes blend = BlendBytesFunction();
+  for (int64_t sy = c.sy0; sy < c.h; ++sy) {
+    const TWasDrawRow& row = bytes.Rows[sy];
+    const int64_t from = std::max<int64_t>(row.First, c.sx0);
+    const int64_t to = std::min<int64_t>(int64_t{row.First} + row.Count, c.w);
+    if (from >= to) continue;
+    uint8_t* d = target.ScanLine(static_cast<int>(c.dy + sy - c.sy0)) + 3 * (c.dx + from - c.sx0);
+    const std::size_t at = row.Offset + 3 * static_cast<std::size_t>(from - row.First);
+    blend(d, bytes.Colour.data() + at, bytes.Alpha.data() + at,
+          3 * static_cast<std::size_t>(to - from));
+  }
+}
+
 }  // namespace
 
 void TWasFile::CheckDrawable(int32_t Number) const {
@@ -152,6 +168,11 @@ void TWasFile::DrawImage(TRaster24& target, int32_t X, int32_t Y, int32_t Number
   const TWasImage& img = Images[Number];
   TClip c;
   if (!ClipImage(img, X, Y, target.Width(), target.Height(), c)) return;
+  if (const TWasDrawBytes* bytes = DrawCache.Get(Number, img, Palette)) {
+    DrawBytes(*bytes, c, target);
+    return;
+  }
+  // An image too large for a drawing aid is drawn run by run.
   uint32_t colours[256];
   ShiftedColours(Palette, colours);
   if (c.sx0 == 0 && c.w == img.Width)

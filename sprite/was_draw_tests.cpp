@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <random>
 
 #include "sprite/sprite_test_support.h"
 #include "sprite/was.h"
@@ -217,6 +218,70 @@ TEST(WasDraw, PlacesTheKeyPointAtThePosition) {
   OneImage shifted(img, palette);
   shifted.file.DrawImage(corner, -1, 1, 0);
   EXPECT_EQ(corner.Pixel(0, 0)[1], 252);
+}
+
+// Randomised images with long opaque, transparent and partial stretches and lone cells of every
+// kind, drawn at points that clip them on every side, with palette changes between draws: the
+// drawing aid must give the cell-by-cell result and follow the working palette.
+TEST(WasDraw, MatchesTheCellByCellRuleOverRandomImagesClipsAndPalettes) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255), length(1, 40), kind(0, 3), alpha(1, 31);
+  const auto randomPalette = [&] {
+    TPalette palette;
+    for (RGB565& entry : palette) entry = static_cast<RGB565>(random());
+    return palette;
+  };
+  for (const auto [width, height] : {std::pair{1, 1}, {5, 3}, {37, 9}, {150, 20}}) {
+    TWasImage img = MakeImage(width, height, width / 3, height / 2);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width;) {
+        const int k = kind(random);
+        for (int n = k == 3 ? 1 : length(random); n > 0 && x < width; --n, ++x) {
+          const int a = k == 0 ? 0 : k == 1 ? 32 : random() % 2 ? alpha(random) : 32 * (x % 2);
+          At(img, x, y) = {static_cast<uint8_t>(a), static_cast<uint8_t>(byte(random))};
+        }
+      }
+    TPalette palette = randomPalette();
+    OneImage doc(img, palette);
+    for (int round = 0; round < 30; ++round) {
+      if (round % 3 == 0) {
+        palette = randomPalette();
+        doc.file.SetPalette(palette);
+      }
+      const int32_t X = std::uniform_int_distribution<int>(-width, 60 + width)(random);
+      const int32_t Y = std::uniform_int_distribution<int>(-height, 30 + height)(random);
+      SCOPED_TRACE(testing::Message() << width << "x" << height << " at " << X << ", " << Y);
+      TRaster24 actual(61, 29), expected(61, 29);
+      for (int y = 0; y < actual.Height(); ++y)
+        for (int x = 0; x < 3 * actual.Width(); ++x)
+          actual.ScanLine(y)[x] = expected.ScanLine(y)[x] = static_cast<uint8_t>(byte(random));
+      doc.file.DrawImage(actual, X, Y, 0);
+      ReferenceDraw(img, palette, expected, X, Y);
+      ASSERT_TRUE(SamePixels(expected, actual));
+      ASSERT_EQ(0, std::memcmp(expected.ScanLine(0), actual.ScanLine(0),
+                               expected.Stride() * static_cast<std::size_t>(expected.Height())));
+    }
+  }
+}
+
+// An image too large to keep a drawing aid is drawn run by run, with the same pixels.
+TEST(WasDraw, DrawsAnImageTooLargeForADrawingAid) {
+  TWasImage img = MakeImage(3000, 3000, 10, 10);
+  for (int y = 0; y < img.Height; ++y) {
+    At(img, 0, y) = {32, static_cast<uint8_t>(y)};
+    At(img, 2999, y) = {32, 1};
+    At(img, 1 + y % 5, y) = {static_cast<uint8_t>(1 + y % 31), static_cast<uint8_t>(y + 7)};
+  }
+  OneImage doc(img);
+  for (const auto [X, Y] : {std::pair{10, 10}, {15, 12}, {-2980, 5}}) {
+    SCOPED_TRACE(testing::Message() << X << ", " << Y);
+    TRaster24 actual(24, 16), expected(24, 16);
+    Fill(actual, 99);
+    Fill(expected, 99);
+    doc.file.DrawImage(actual, X, Y, 0);
+    ReferenceDraw(img, RampPalette(), expected, X, Y);
+    EXPECT_TRUE(SamePixels(expected, actual));
+  }
 }
 
 }  // namespace
