@@ -81,6 +81,58 @@ TEST(WasLoad, DecodesTheRowCodes) {
   }
 }
 
+TEST(WasLoad, RowsEndingAtTheLastByteOfTheFile) {
+  // The longest code, a literal run of 63 (64 bytes), with its cells.
+  Bytes literal{0x7F};
+  std::vector<TWasCell> literalCells;
+  for (uint8_t i = 1; i <= 63; ++i) {
+    literal.push_back(i);
+    literalCells.push_back({32, i});
+  }
+  auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  auto cells = [&](std::initializer_list<TWasCell> after) {
+    std::vector<TWasCell> all = literalCells;
+    all.insert(all.end(), after);
+    return all;
+  };
+  // Each row's codes end at the file's last byte; codes read with 65 or more bytes left and
+  // codes read with fewer, down to the last one.
+  struct Case {
+    const char* name;
+    Bytes row;
+    std::vector<TWasCell> cells;
+  };
+  const Case cases[] = {
+      {"longest code alone", literal, literalCells},
+      {"longest code with exactly 65 bytes left, then a skip", join({literal, {0xC1}}),
+       cells({{0, 0}})},
+      {"then a repeat run", join({literal, {0xC1, 0x82, 0x09}}), cells({{0, 0}, {32, 9}, {32, 9}})},
+      {"then an alpha run", join({literal, {0x02, 0xE4, 0x11}}), cells({{4, 0x11}, {4, 0x11}})},
+      {"then an alpha pixel", join({literal, {0xC1, 0x3F, 0x12}}), cells({{0, 0}, {31, 0x12}})},
+      {"then an end of row", join({literal, {0x00}}), cells({{0, 0}, {0, 0}})},
+  };
+  // Loaded from a copy of exactly the file's size, so that a read past its end is one past the
+  // end of its memory too.
+  auto load = [](int32_t width, const Bytes& row) {
+    const Bytes file = RawImageFile(width, row);
+    return Decoded(Bytes(file));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto width = static_cast<int32_t>(c.cells.size());
+    TWasImage expected = MakeImage(width, 1);
+    expected.Cells = c.cells;
+    EXPECT_TRUE(SameCells(expected, load(width, c.row)));
+    // One byte short, the row runs out of codes.
+    const Bytes cut(c.row.begin(), c.row.end() - 1);
+    EXPECT_EQ(ErrorOf([&] { load(width, cut); }), "第0行的数据超出文件范围！");
+  }
+}
+
 TEST(WasLoad, ReadsHeaderExtraBytesPaletteAndImages) {
   for (const int extra : {0, 20}) {
     SCOPED_TRACE(extra);
