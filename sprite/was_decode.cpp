@@ -29,8 +29,8 @@ constexpr std::size_t kLookahead = 1 + 64;
 // What one code byte does, so that the fast path needs no branch on the kind of code: with p[0]
 // the code, cell i of the code is the word (p[1 + i] << 8 & literalMask) |
 // (p[fillAt] | p[fillAt + 1] << 8) & fillMask | fillConst, alpha in the low byte and index in the
-// high one. Every field is ready to use as it is, which saves more per code than the shift that
-// finding a 16-byte entry adds to the chain from code to code.
+// high one. Every field is ready to use as it is; the chain from one code to the next reads
+// kCodeBytes instead, which needs no shift to find an entry.
 struct alignas(16) TCode {
   uint8_t count = 0;  // cells covered
   uint8_t bytes = 1;  // the code and the bytes that follow it
@@ -72,7 +72,8 @@ constexpr std::array<TCode, 256> MakeCodes() {
   return codes;
 }
 constexpr std::array<TCode, 256> kCodes = MakeCodes();
-// The code lengths alone, so that the chain from one code to the next takes no shift.
+// The code lengths alone: reading a code and then its length is the chain that bounds the
+// decoder's speed.
 constexpr std::array<uint8_t, 256> kCodeBytes = [] {
   std::array<uint8_t, 256> bytes{};
   for (int c = 0; c < 256; ++c) bytes[c] = kCodes[c].bytes;
