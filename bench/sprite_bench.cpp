@@ -113,6 +113,25 @@ void BM_DrawImage(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawImage)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The first draw after each palette change, as while the tuner's sliders move: the drawing aid's
+// colours are made again.
+void BM_DrawImageAfterPaletteChange(benchmark::State& state) {
+  TWasFile file;
+  file.LoadFromMemory(RealisticFile(1, 1), "bench.was");
+  TPalette palette;
+  file.GetPalette(palette);
+  TRaster24 stage(kStageWidth, kStageHeight);
+  for (auto _ : state) {
+    ++palette[0];
+    file.SetPalette(palette);
+    file.DrawImage(stage, 320, 300, 0);
+    benchmark::DoNotOptimize(stage.ScanLine(0));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kImageSize * kImageSize);
+}
+BENCHMARK(BM_DrawImageAfterPaletteChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_DrawImageRGBA(benchmark::State& state) {
   const TWasFile& file = OneSprite();
   TRaster32 target(kImageSize, kImageSize);

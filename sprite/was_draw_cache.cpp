@@ -48,6 +48,10 @@ void MakeColours(const TWasImage& image, const TPalette& palette, TWasDrawBytes&
     const uint32_t c = palette[i];
     colours[i] = (c & 0x1F) << 3 | ((c >> 5) & 0x3F) << 10 | (c >> 11) << 19;
   }
+  // The flags of each alpha in all three bytes.
+  uint32_t flags[256] = {};
+  for (int a = 1; a < 32; ++a) flags[a] = kPartialFlag * 0x010101u;
+  flags[32] = kOpaqueFlag * 0x010101u;
   // Four bytes a cell, the fourth overwritten by the next cell; one byte of slack at the end.
   out.Colour.resize(out.Alpha.size() + 1);
   for (int32_t y = 0; y < image.Height; ++y) {
@@ -56,9 +60,7 @@ void MakeColours(const TWasImage& image, const TPalette& palette, TWasDrawBytes&
         image.Cells.data() + static_cast<std::size_t>(y) * image.Width + row.First;
     uint8_t* colour = out.Colour.data() + row.Offset;
     for (int32_t x = 0; x < row.Count; ++x, colour += kBytesPerCell) {
-      const uint8_t alpha = cells[x].Alpha;
-      const uint32_t flags = alpha == 32 ? kOpaqueFlag : alpha != 0 ? kPartialFlag : 0;
-      const uint32_t bytes = colours[cells[x].Index] | flags * 0x010101;
+      const uint32_t bytes = colours[cells[x].Index] | flags[cells[x].Alpha];
       std::memcpy(colour, &bytes, 4);
     }
   }
