@@ -264,23 +264,33 @@ TEST(WasDraw, MatchesTheCellByCellRuleOverRandomImagesClipsAndPalettes) {
   }
 }
 
-// An image too large to keep a drawing aid is drawn run by run, with the same pixels.
-TEST(WasDraw, DrawsAnImageTooLargeForADrawingAid) {
-  TWasImage img = MakeImage(3000, 3000, 10, 10);
-  for (int y = 0; y < img.Height; ++y) {
-    At(img, 0, y) = {32, static_cast<uint8_t>(y)};
-    At(img, 2999, y) = {32, 1};
-    At(img, 1 + y % 5, y) = {static_cast<uint8_t>(1 + y % 31), static_cast<uint8_t>(y + 7)};
+// Square images whose every row is visible from end to end; a few cells near the left edge.
+TWasImage WideRows(int size, int seed) {
+  TWasImage img = MakeImage(size, size, 10, 10);
+  for (int y = 0; y < size; ++y) {
+    At(img, 0, y) = {32, static_cast<uint8_t>(y + seed)};
+    At(img, size - 1, y) = {32, 1};
+    At(img, 1 + y % 5, y) = {static_cast<uint8_t>(1 + y % 31), static_cast<uint8_t>(y * seed)};
   }
-  OneImage doc(img);
-  for (const auto [X, Y] : {std::pair{10, 10}, {15, 12}, {-2980, 5}}) {
-    SCOPED_TRACE(testing::Message() << X << ", " << Y);
-    TRaster24 actual(24, 16), expected(24, 16);
-    Fill(actual, 99);
-    Fill(expected, 99);
-    doc.file.DrawImage(actual, X, Y, 0);
-    ReferenceDraw(img, RampPalette(), expected, X, Y);
-    EXPECT_TRUE(SamePixels(expected, actual));
+  return img;
+}
+
+// Drawing aids take a bounded amount of memory: an image too large for one is drawn run by run,
+// and aids that would together exceed the bound replace one another; the pixels stay the same.
+TEST(WasDraw, DrawsTheSameBeyondTheDrawingAidBudget) {
+  const std::vector<TWasImage> images = {WideRows(3000, 1), WideRows(2100, 2), WideRows(2100, 3)};
+  TWasFile file;
+  file.LoadFromMemory(MakeFile({images[0], images[1], images[2]}, 1, 3), "big.was");
+  for (const int number : {0, 1, 2, 1, 2, 0}) {
+    for (const auto [X, Y] : {std::pair{10, 10}, {15, 12}, {-2080, 5}}) {
+      SCOPED_TRACE(testing::Message() << "image " << number << " at " << X << ", " << Y);
+      TRaster24 actual(24, 16), expected(24, 16);
+      Fill(actual, 99);
+      Fill(expected, 99);
+      file.DrawImage(actual, X, Y, number);
+      ReferenceDraw(images[number], RampPalette(), expected, X, Y);
+      EXPECT_TRUE(SamePixels(expected, actual));
+    }
   }
 }
 
