@@ -126,9 +126,9 @@ class TRowDecoder {
     TByteReader in = reader_;  // a local copy, so that its position stays in a register
     // Every code that adds a run reads at least two bytes; one more slot takes the unused write.
     Reserve(std::max(opaque_, partial_) + std::min<std::size_t>(width, in.Remaining() / 2) + 1);
-    TWasSpan* const opaque = scratch_.Opaque.data();
-    TWasSpan* const partial = scratch_.Partial.data();
-    uint32_t opaqueCount = opaque_, partialCount = partial_;
+    // The slots of the next runs.
+    TWasSpan* opaque = scratch_.Opaque.data() + opaque_;
+    TWasSpan* partial = scratch_.Partial.data() + partial_;
     uint8_t tail[kLookahead];
     int64_t x = 0;  // as wide as a pointer, so that row + x takes no widening
     while (x < width) {
@@ -164,16 +164,16 @@ class TRowDecoder {
       StoreChunk(out + kChunk, p + 1 + kChunk, mask, words);
       for (int32_t i = 2 * kChunk; i < n; i += kChunk) StoreChunk(out + i, p + 1 + i, mask, words);
       const TWasSpan span{static_cast<int32_t>(x), n};
-      opaque[opaqueCount] = span;
-      opaqueCount += c.opaqueRuns;
-      partial[partialCount] = span;
-      partialCount += c.partialRuns;
+      *opaque = span;
+      opaque += c.opaqueRuns;
+      *partial = span;
+      partial += c.partialRuns;
       in.Skip(kCodeBytes[code]);
       x += n;
     }
     reader_ = in;
-    opaque_ = opaqueCount;
-    partial_ = partialCount;
+    opaque_ = static_cast<uint32_t>(opaque - scratch_.Opaque.data());
+    partial_ = static_cast<uint32_t>(partial - scratch_.Partial.data());
   }
 
  private:
