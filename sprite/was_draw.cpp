@@ -37,14 +37,6 @@ bool ClipImage(const TWasImage& img, int32_t X, int32_t Y, int W, int H, TClip& 
   return c.sx0 < c.w && c.sy0 < c.h;
 }
 
-// Blue in bits 0-7, green 8-15, red 16-23: each channel shifted up, low bits left empty.
-void ShiftedColours(const TPalette& palette, uint32_t (&colours)[256]) {
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t c = palette[i];
-    colours[i] = (c & 0x1F) << 3 | ((c >> 5) & 0x3F) << 10 | (c >> 11) << 19;
-  }
-}
-
 // The same layout with the low bits filled from the channel's own low bits.
 void FilledColours(const TPalette& palette, uint32_t (&colours)[256]) {
   for (int i = 0; i < 256; ++i) {

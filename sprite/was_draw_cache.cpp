@@ -41,13 +41,9 @@ void MakeAlpha(const TWasImage& image, std::size_t size, TWasDrawBytes& out) {
 }
 
 void MakeColours(const TWasImage& image, const TPalette& palette, TWasDrawBytes& out) {
-  // Blue in bits 0-7, green 8-15, red 16-23, each channel shifted up with its two low bits left
-  // for the cell's flags.
+  // The two low bits of each channel are left for the cell's flags.
   uint32_t colours[256];
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t c = palette[i];
-    colours[i] = (c & 0x1F) << 3 | ((c >> 5) & 0x3F) << 10 | (c >> 11) << 19;
-  }
+  ShiftedColours(palette, colours);
   // The flags of each alpha in all three bytes.
   uint32_t flags[256] = {};
   for (int a = 1; a < 32; ++a) flags[a] = kPartialFlag * 0x010101u;
@@ -67,6 +63,13 @@ void MakeColours(const TWasImage& image, const TPalette& palette, TWasDrawBytes&
 }
 
 }  // namespace
+
+void ShiftedColours(const TPalette& palette, uint32_t (&colours)[256]) {
+  for (int i = 0; i < 256; ++i) {
+    const uint32_t c = palette[i];
+    colours[i] = (c & 0x1F) << 3 | ((c >> 5) & 0x3F) << 10 | (c >> 11) << 19;
+  }
+}
 
 void TWasDrawCache::Clear() {
   images_.clear();

@@ -231,7 +231,7 @@ TEST(WasDraw, MatchesTheCellByCellRuleOverRandomImagesClipsAndPalettes) {
     for (RGB565& entry : palette) entry = static_cast<RGB565>(random());
     return palette;
   };
-  for (const auto [width, height] : {std::pair{1, 1}, {5, 3}, {37, 9}, {150, 20}}) {
+  for (const auto& [width, height] : {std::pair{1, 1}, {5, 3}, {37, 9}, {150, 20}}) {
     TWasImage img = MakeImage(width, height, width / 3, height / 2);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width;) {
@@ -282,7 +282,7 @@ TEST(WasDraw, DrawsTheSameBeyondTheDrawingAidBudget) {
   TWasFile file;
   file.LoadFromMemory(MakeFile({images[0], images[1], images[2]}, 1, 3), "big.was");
   for (const int number : {0, 1, 2, 1, 2, 0}) {
-    for (const auto [X, Y] : {std::pair{10, 10}, {15, 12}, {-2080, 5}}) {
+    for (const auto& [X, Y] : {std::pair{10, 10}, {15, 12}, {-2080, 5}}) {
       SCOPED_TRACE(testing::Message() << "image " << number << " at " << X << ", " << Y);
       TRaster24 actual(24, 16), expected(24, 16);
       Fill(actual, 99);
