@@ -41,6 +41,7 @@ struct alignas(16) TCode {
 };
 static_assert(sizeof(TCode) == 16);
 
+// A code whose cells all take the fill word.
 constexpr TCode Fill(uint8_t count, uint8_t bytes, uint8_t fillAt, uint16_t fillMask,
                      uint16_t fillConst, uint8_t opaqueRuns, uint8_t partialRuns) {
   return {count, bytes, fillAt, opaqueRuns, partialRuns, 0, fillMask, fillConst};
