@@ -45,8 +45,20 @@ void TCanvas::Plot(int x, int y) {
   p[2] = pen_.R;
 }
 
-// Bresenham's line over the integer grid; the end point itself is left out.
+// Bresenham's line over the integer grid; the end point itself is left out. Horizontal and
+// vertical lines are the rectangles they cover.
 void TCanvas::LineTo(int x, int y) {
+  if (x == penX_ && y == penY_) return;
+  if (y == penY_ || x == penX_) {
+    // From the pen up to, but not including, (x, y).
+    const int left = x < penX_ ? x + 1 : penX_;
+    const int right = x < penX_ ? penX_ + 1 : std::max(x, penX_ + 1);
+    const int top = y < penY_ ? y + 1 : penY_;
+    const int bottom = y < penY_ ? penY_ + 1 : std::max(y, penY_ + 1);
+    FillRect({left, top, right, bottom}, pen_);
+    MoveTo(x, y);
+    return;
+  }
   const int dx = std::abs(x - penX_);
   const int dy = -std::abs(y - penY_);
   const int stepX = penX_ < x ? 1 : -1;

@@ -58,11 +58,7 @@ TEST(Canvas, DrawCopiesClippedOnEverySide) {
     int x, y;
     std::set<std::pair<int, int>> want;
   } cases[] = {
-      {-1, -1, {{0, 0}}},
-      {3, 2, {{3, 2}, {3, 3}}},
-      {-1, 3, {{0, 3}}},
-      {4, 0, {}},
-      {0, -2, {}},
+      {-1, -1, {{0, 0}}}, {3, 2, {{3, 2}, {3, 3}}}, {-1, 3, {{0, 3}}}, {4, 0, {}}, {0, -2, {}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
@@ -86,6 +82,28 @@ TEST(Canvas, LineCoversStartAndStopsShortOfEnd) {
   EXPECT_EQ(Painted(r), want);
   c.LineTo(5, 4);  // zero length draws nothing
   EXPECT_EQ(Painted(r), want);
+}
+
+TEST(Canvas, AxisLinesInEveryDirectionStopShortOfTheirEndAndClip) {
+  struct Case {
+    int x0, y0, x1, y1;
+    std::set<std::pair<int, int>> want;
+  } cases[] = {
+      {3, 1, 0, 1, {{3, 1}, {2, 1}, {1, 1}}},
+      {2, 3, 2, 0, {{2, 3}, {2, 2}, {2, 1}}},
+      {-3, 0, 2, 0, {{0, 0}, {1, 0}}},
+      {1, 6, 1, 2, {{1, 3}}},
+      {9, 1, 8, 1, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.x0 << "," << k.y0 << " -> " << k.x1 << "," << k.y1);
+    TRaster24 r(4, 4);
+    TCanvas c(r);
+    c.SetPenColor(kRed);
+    c.MoveTo(k.x0, k.y0);
+    c.LineTo(k.x1, k.y1);
+    EXPECT_EQ(Painted(r), k.want);
+  }
 }
 
 TEST(Canvas, DiagonalLineIsOnePixelWideAndClipped) {
