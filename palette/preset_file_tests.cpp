@@ -1,14 +1,11 @@
 #include "palette/preset_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <climits>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 
-#include "platform/error.h"
+#include "platform/testing/error_message.h"
+#include "platform/testing/temp_folder.h"
 
 namespace {
 
@@ -23,15 +20,6 @@ std::vector<uint8_t> Words(std::vector<uint8_t> prefix, std::initializer_list<ui
   return prefix;
 }
 
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
 TColorMatrix Numbered(uint32_t base) {
   TColorMatrix m;
   for (uint32_t i = 0; i < 9; ++i) m.C[i] = base + i;
@@ -40,22 +28,11 @@ TColorMatrix Numbered(uint32_t base) {
 
 class PresetFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vistel_presets_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
+    return folder_.Write(name, bytes);
   }
 
-  std::filesystem::path dir_;
+  TTempFolder folder_;
 };
 
 TEST_F(PresetFileTest, ReadsSmallestFileFromDisk) {
@@ -74,7 +51,7 @@ TEST_F(PresetFileTest, ReadsSmallestFileFromDisk) {
 }
 
 TEST_F(PresetFileTest, MissingFileRaisesFileLayerError) {
-  const std::string path = (dir_ / "missing.wpal").string();
+  const std::string path = folder_.Path("missing.wpal");
   const std::string message = MessageOf([&] { LoadPresetFile(path); });
   EXPECT_NE(message.find(path), std::string::npos) << message;
 }

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "platform/error.h"
+#include "platform/testing/error_message.h"
+#include "platform/testing/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -14,38 +14,20 @@ namespace {
 
 class FilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vistel_files_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
   void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
+    folder_.Write(name, bytes);
   }
   std::string Read(const std::string& name) const {
     const auto bytes = ReadWholeFile(Path(name));
     return std::string(bytes.begin(), bytes.end());
   }
   std::size_t EntryCount() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_.Path()), {}));
   }
 
-  fs::path dir_;
+  TTempFolder folder_;
 };
-
-std::string MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 TEST_F(FilesTest, ReadsWholeFileAndNamesMissingOne) {
   Write("a.bin", std::string("SP\0\x0c", 4));
@@ -55,7 +37,7 @@ TEST_F(FilesTest, ReadsWholeFileAndNamesMissingOne) {
   const std::string missing = Path("nope.was");
   const std::string message = MessageOf([&] { ReadWholeFile(missing); });
   EXPECT_NE(message.find(missing), std::string::npos) << message;
-  EXPECT_NE(MessageOf([&] { ReadWholeFile(dir_.string()); }).find(dir_.string()),
+  EXPECT_NE(MessageOf([&] { ReadWholeFile(folder_.Path()); }).find(folder_.Path()),
             std::string::npos);
 }
 
@@ -108,7 +90,7 @@ TEST_F(FilesTest, ListsMatchingRegularFilesByNameSorted) {
   Write("c.WPAL", "");
   Write("d.wpal.bak", "");
   fs::create_directory(Path("e.wpal"));
-  EXPECT_EQ(ListFiles(dir_.string(), "*.wpal"), (std::vector<std::string>{"a.wpal", "b.wpal"}));
+  EXPECT_EQ(ListFiles(folder_.Path(), "*.wpal"), (std::vector<std::string>{"a.wpal", "b.wpal"}));
   EXPECT_TRUE(ListFiles(Path("absent"), "*.wpal").empty());
   EXPECT_TRUE(FileExists(Path("a.wpal")));
   EXPECT_FALSE(FileExists(Path("e.wpal")));

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <sstream>
+#include <string>
 #include <vector>
 
+#include "platform/testing/error_message.h"
 #include "sprite/was.h"
 #include "sprite/was_encoder.h"
 
@@ -98,15 +101,7 @@ testing::AssertionResult SamePixels(const TRaster<N>& expected, const TRaster<N>
   return testing::AssertionSuccess();
 }
 
-// The message of the Exception that f raises, or "" if it raises none.
-template <typename F>
-std::string ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const Exception& error) {
-    return error.what();
-  }
-  return "";
-}
+// MessageOf under the name some sprite tests still use.
+inline std::string ErrorOf(const std::function<void()>& f) { return MessageOf(f); }
 
 }  // namespace sprite_test

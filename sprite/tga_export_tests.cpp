@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/testing/error_message.h"
+#include "platform/testing/temp_folder.h"
 #include "sprite/sprite_test_support.h"
 #include "sprite/tga_names.h"
 #include "sprite/was.h"
@@ -42,17 +43,9 @@ TEST(TgaNames, CutTheExtensionOfTheFileNameOnly) {
 
 class TgaExportTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("vistel_tga_" + std::to_string(::getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
 
-  fs::path dir_;
+  TTempFolder folder_;
 };
 
 TEST_F(TgaExportTest, WritesEveryImageBottomRowFirstBesideTheFile) {
@@ -71,7 +64,7 @@ TEST_F(TgaExportTest, WritesEveryImageBottomRowFirstBesideTheFile) {
 
   const char* names[] = {"hero0000.tga", "hero0001.tga", "hero0002.tga",
                          "hero1000.tga", "hero1001.tga", "hero1002.tga"};
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 6);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), {}), 6);
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(names[i]);
     const std::vector<uint8_t> tga = ReadWholeFile(Path(names[i]));
@@ -119,7 +112,7 @@ TEST_F(TgaExportTest, EmptyFrameGivesHeaderOnlyFiles) {
 TEST_F(TgaExportTest, StopsAtAFileThatCannotBeCreated) {
   TWasFile file;
   file.LoadFromMemory(MakeFile({MakeImage(1, 1), MakeImage(1, 1)}, 1, 2), Path("gone/x.was"));
-  const std::string message = ErrorOf([&] { file.ExportTga(); });
+  const std::string message = MessageOf([&] { file.ExportTga(); });
   EXPECT_NE(message.find(Path("gone/x0000.tga")), std::string::npos) << message;
 }
 

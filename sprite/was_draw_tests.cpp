@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/testing/error_message.h"
 #include "sprite/sprite_test_support.h"
 #include "sprite/was.h"
 
@@ -32,8 +33,9 @@ TEST(WasDraw, RefusesWithoutAFileOrForAMissingImage) {
   TRaster32 raster32(4, 4);
   for (const int number : {0, -1, 5}) {
     SCOPED_TRACE(number);
-    EXPECT_EQ(ErrorOf([&] { empty.DrawImage(raster24, 0, 0, number); }), "没加载图片，画什么啊！");
-    EXPECT_EQ(ErrorOf([&] { empty.DrawImageRGBA(raster32, 0, 0, number); }),
+    EXPECT_EQ(MessageOf([&] { empty.DrawImage(raster24, 0, 0, number); }),
+              "没加载图片，画什么啊！");
+    EXPECT_EQ(MessageOf([&] { empty.DrawImageRGBA(raster32, 0, 0, number); }),
               "没加载图片，画什么啊！");
   }
   TWasFile file;
@@ -41,8 +43,8 @@ TEST(WasDraw, RefusesWithoutAFileOrForAMissingImage) {
   for (const auto& [number, message] :
        {std::pair{2, "没有第2张图片，没法画！"}, std::pair{-1, "没有第-1张图片，没法画！"},
         std::pair{INT32_MIN, "没有第-2147483648张图片，没法画！"}}) {
-    EXPECT_EQ(ErrorOf([&] { file.DrawImage(raster24, 0, 0, number); }), message);
-    EXPECT_EQ(ErrorOf([&] { file.DrawImageRGBA(raster32, 0, 0, number); }), message);
+    EXPECT_EQ(MessageOf([&] { file.DrawImage(raster24, 0, 0, number); }), message);
+    EXPECT_EQ(MessageOf([&] { file.DrawImageRGBA(raster32, 0, 0, number); }), message);
   }
   EXPECT_TRUE(SamePixels(TRaster24(4, 4), raster24));
   EXPECT_TRUE(SamePixels(TRaster32(4, 4), raster32));

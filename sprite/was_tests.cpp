@@ -1,12 +1,12 @@
 #include "sprite/was.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/files.h"
+#include "platform/testing/error_message.h"
+#include "platform/testing/temp_folder.h"
 #include "sprite/sprite_test_support.h"
 #include "sprite/was_encoder.h"
 
@@ -129,7 +129,7 @@ TEST(WasLoad, RowsEndingAtTheLastByteOfTheFile) {
     EXPECT_TRUE(SameCells(expected, load(width, c.row)));
     // One byte short, the row runs out of codes.
     const Bytes cut(c.row.begin(), c.row.end() - 1);
-    EXPECT_EQ(ErrorOf([&] { load(width, cut); }), "第0行的数据超出文件范围！");
+    EXPECT_EQ(MessageOf([&] { load(width, cut); }), "第0行的数据超出文件范围！");
   }
 }
 
@@ -289,21 +289,10 @@ TEST(WasLoad, RejectsBadFilesAndEndsEmpty) {
 
 class WasFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::temp_directory_path() / ("vistel_was_" + std::to_string(::getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  void Write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(Path(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
+  void Write(const std::string& name, const Bytes& bytes) const { folder_.Write(name, bytes); }
 
-  fs::path dir_;
+  TTempFolder folder_;
 };
 
 TEST_F(WasFileTest, SaveWritesTheLoadedFileBackByteForByte) {
@@ -348,7 +337,7 @@ TEST_F(WasFileTest, UnreadableFileLeavesTheDocumentLoaded) {
   Write("a.was", OneImageFile(MakeImage(3, 2, 0, 0, {32, 8})));
   TWasFile file;
   file.LoadFromFile(Path("a.was"));
-  const std::string message = ErrorOf([&] { file.LoadFromFile(Path("none.was")); });
+  const std::string message = MessageOf([&] { file.LoadFromFile(Path("none.was")); });
   EXPECT_NE(message.find(Path("none.was")), std::string::npos) << message;
   EXPECT_TRUE(file.GetLoaded());
   EXPECT_EQ(file.GetFileName(), Path("a.was"));

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "platform/testing/error_message.h"
 #include "sprite/was.h"
 #include "ui/settings.h"
 #include "ui/status_bar.h"
@@ -203,12 +204,7 @@ TEST_F(MainFormTest, RejectedFileReachesTheErrorBoxAndTheProgramGoesOn) {
   const std::string good = WriteSprite("good.was", 1, 2);
   const std::string bad = WriteFile("bad.was", std::string(600, 'X'));
   MyGlobal->OpenFile(good);
-  std::string message;
-  try {
-    TWasFile().LoadFromFile(bad);
-  } catch (const Exception& error) {
-    message = error.what();
-  }
+  const std::string message = MessageOf([&] { TWasFile().LoadFromFile(bad); });
   ASSERT_FALSE(message.empty());
 
   auto drop = [](const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/testing/temp_folder.h"
 #include "viewer/global.h"
 #include "viewer/viewer_fakes.h"
 

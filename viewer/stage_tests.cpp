@@ -3,6 +3,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/testing/temp_folder.h"
 #include "viewer/global.h"
 #include "viewer/viewer_fakes.h"
 

@@ -1,7 +1,5 @@
 #include "viewer/viewer_fakes.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <ostream>
 
 #include "platform/files.h"
@@ -68,25 +66,6 @@ bool TFakeShell::AskOkCancel(const std::string& text, const std::string& caption
 }
 
 void TFakeShell::ShowMessage(const std::string& text) { Messages.push_back(text); }
-
-TTempFolder::TTempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "viewer_tests-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-  path_ = pattern;
-}
-
-TTempFolder::~TTempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TTempFolder::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-  const std::string path = path_ + "/" + name;
-  TFileWriter writer(path);
-  writer.Write(bytes.data(), bytes.size());
-  writer.Close();
-  return path;
-}
 
 TPalette DistinctPalette() {
   TPalette palette{};

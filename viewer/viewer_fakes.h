@@ -47,22 +47,6 @@ class TFakeShell : public TShell {
   std::vector<std::string> Messages;
 };
 
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TTempFolder {
- public:
-  TTempFolder();
-  ~TTempFolder();
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  // Writes bytes as file name in the folder and returns its path.
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-
- private:
-  std::string path_;
-};
-
 // Palette entry i is i * 257: every entry differs, and no entry draws any of the stage's own
 // colours (those have channel values that a 5- or 6-bit channel cannot reach).
 TPalette DistinctPalette();

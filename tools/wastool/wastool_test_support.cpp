@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "tools/wastool/tool.h"
@@ -11,17 +10,6 @@
 namespace fs = std::filesystem;
 
 namespace wastool_test {
-
-TTempFolder::TTempFolder() {
-  std::random_device random;
-  root_ = fs::temp_directory_path() / ("wastool-test-" + std::to_string(random()));
-  fs::create_directories(root_);
-}
-
-TTempFolder::~TTempFolder() {
-  std::error_code error;
-  fs::remove_all(root_, error);
-}
 
 namespace {
 

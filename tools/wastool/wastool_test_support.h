@@ -9,23 +9,10 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "platform/testing/temp_folder.h"
 #include "sprite/was_encoder.h"
 
 namespace wastool_test {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TTempFolder {
- public:
-  TTempFolder();
-  ~TTempFolder();
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  std::string Path(const std::string& name) const { return (root_ / name).string(); }
-
- private:
-  std::filesystem::path root_;
-};
 
 // 2 sprites x 3 frames on a 16 x 12 frame keyed at (8, 10): opaque, partial and transparent
 // cells with stray indices, image 4 missing, image 5 overhanging the frame on every side.
