@@ -101,7 +101,4 @@ testing::AssertionResult SamePixels(const TRaster<N>& expected, const TRaster<N>
   return testing::AssertionSuccess();
 }
 
-// MessageOf under the name some sprite tests still use.
-inline std::string ErrorOf(const std::function<void()>& f) { return MessageOf(f); }
-
 }  // namespace sprite_test

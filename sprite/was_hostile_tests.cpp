@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/testing/error_message.h"
+#include "platform/testing/temp_folder.h"
 #include "sprite/sprite_test_support.h"
 #include "sprite/was.h"
 
@@ -151,7 +153,7 @@ TEST(WasHostile, RowsThatRereadCodesWithoutPixelsAreRejected) {
   row.push_back(0x00);
   const Bytes bytes = SharedRecordFile(1, 1, 1, 5000, row, 5000);
   TWasFile was;
-  EXPECT_EQ(ErrorOf([&] { was.LoadFromMemory(bytes, "loops.was"); }),
+  EXPECT_EQ(MessageOf([&] { was.LoadFromMemory(bytes, "loops.was"); }),
             "图片的行数据重复读取太多，无法载入！");
   EXPECT_FALSE(was.GetLoaded());
 
@@ -161,21 +163,6 @@ TEST(WasHostile, RowsThatRereadCodesWithoutPixelsAreRejected) {
   EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1, 5000, fewEmpty, 5000)), TOutcome::Loaded);
 }
 
-// A folder of its own under the system's temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = fs::temp_directory_path() / ("was-hostile-" + std::to_string(::getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
@@ -184,8 +171,8 @@ std::vector<std::string> Names(const fs::path& folder) {
 }
 
 TEST(WasHostile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
-  TempFolder folder;
-  const std::string path = (folder.Path() / "hero.was").string();
+  TTempFolder folder;
+  const std::string path = folder.Path("hero.was");
   TWasImage image = MakeImage(300, 200);
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 300; ++x) At(image, x, y) = {32, static_cast<uint8_t>(x * 7 + y)};
@@ -211,7 +198,7 @@ TEST(WasHostile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
     was.SetPalette(palette);
     const rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string message = ErrorOf([&] { was.SaveToFile(path); });
+    const std::string message = MessageOf([&] { was.SaveToFile(path); });
     const ssize_t written = ::write(pipeEnds[1], message.data(), message.size());
     ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
   }
