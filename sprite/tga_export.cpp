@@ -22,10 +22,15 @@ std::string TgaImageName(const std::string& base, int sprite, int frame) {
   return base + suffix;
 }
 
+// Largest common frame exported: as many pixels as the largest image the loader accepts. The
+// header's frame is not checked at load, and a forged 65535 x 65535 frame would need 16 GiB.
+constexpr int64_t kMaxTgaPixels = int64_t{1} << 26;
+
 void TWasFile::ExportTga() const {
   const std::string base = TgaBaseName(FileName);
   const int width = Header.Width;
   const int height = Header.Height;
+  if (int64_t{width} * height > kMaxTgaPixels) throw Exception("图片帧太大，无法导出TGA图片！");
   // Uncompressed true-colour, 32 bits a pixel with 8 alpha bits, bottom row first.
   uint8_t tgaHeader[18] = {};
   tgaHeader[2] = 2;

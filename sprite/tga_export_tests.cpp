@@ -109,6 +109,16 @@ TEST_F(TgaExportTest, EmptyFrameGivesHeaderOnlyFiles) {
   EXPECT_EQ(ReadWholeFile(Path("flat0000.tga")).size(), 18u);
 }
 
+TEST_F(TgaExportTest, RefusesAFrameTooLargeToHoldBeforeWritingAnything) {
+  TWasSource source;
+  source.Header = MakeWasHeader(1, 1, 65535, 65535, 0, 0);
+  source.Images = {MakeImage(1, 1, 0, 0, {32, 1})};
+  TWasFile file;
+  file.LoadFromMemory(EncodeWas(source), Path("huge.was"));
+  EXPECT_EQ(MessageOf([&] { file.ExportTga(); }), "图片帧太大，无法导出TGA图片！");
+  EXPECT_FALSE(fs::exists(Path("huge0000.tga")));
+}
+
 TEST_F(TgaExportTest, StopsAtAFileThatCannotBeCreated) {
   TWasFile file;
   file.LoadFromMemory(MakeFile({MakeImage(1, 1), MakeImage(1, 1)}, 1, 2), Path("gone/x.was"));
