@@ -122,11 +122,13 @@ const TCommand kTgaCommand{
     kTgaOptions, RunTga};
 
 const TCommand kPngCommand{
-    "png", "export every image (or one sheet a file) as an RGBA PNG file",
+    "png", "export every image (or one sheet a file) as a PNG file",
     "usage: wastool png [--out DIR] [--sheet] [--scale K] [-j N] PATH...\n"
     "\n"
     "Writes every image of each sprite file as a PNG file with alpha, with the same pixels\n"
-    "and names as the TGA export (hero0000.png).\n"
+    "and names as the TGA export (hero0000.png). Each file takes the smallest colour type\n"
+    "that holds its pixels exactly: a palette (with transparency) for at most 256 colours,\n"
+    "grey where every pixel is grey, RGBA otherwise.\n"
     "\n"
     "  --out DIR    write into DIR (keeping the layout below a folder argument) instead of\n"
     "               beside each sprite file\n"
