@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "platform/error.h"
-#include "platform/files.h"
+#include "platform/output_file.h"
 #include "tools/wastool/image_writers.h"
 #include "tools/wastool/png_writer.h"
 
@@ -38,7 +38,7 @@ std::vector<uint8_t> EncodePpm(const TRaster24& image) {
 }
 
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
-  TFileWriter file(path);
-  file.Write(bytes.data(), bytes.size());
-  file.Close();
+  TOutputFile file(path);
+  file.Write(bytes);
+  file.Commit();
 }
