@@ -1,14 +1,18 @@
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/error.h"
 #include "sprite/tga_names.h"
+#include "sprite/tga_writer.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
 #include "tools/wastool/frames.h"
 #include "tools/wastool/image_writers.h"
+#include "tools/wastool/ordered_files.h"
 #include "tools/wastool/runner.h"
+#include "tools/wastool/sheet.h"
 
 namespace fs = std::filesystem;
 
@@ -18,16 +22,27 @@ int RunTga(const TParsedArgs& args, TToolContext& context) {
   ApplyJobs(args, context);
   std::vector<TInputFile> inputs = InputsOf(args);
   RefuseOutputClashes(inputs, [](const TInputFile& input) { return TgaBaseName(input.Path); });
-  return ProcessFiles(inputs, context, [&](std::size_t i, std::string&) {
-    CheckInput(inputs[i]);
-    TWasFile document;
-    LoadSprite(document, inputs[i].Path);
-    const TWasHeader& header = document.GetHeader();
-    // An empty frame is fine here: its files are the bare TGA header.
-    if (header.Width > 0 && header.Height > 0)
-      CheckOutputSize(header.Width, header.Height, "the common frame");
-    document.ExportTga();
-  });
+  return ProcessFileParts(
+      inputs, context, [&](std::size_t i, std::string&, const TFileParts& parts) {
+        CheckInput(inputs[i]);
+        TWasFile document;
+        LoadSprite(document, inputs[i].Path);
+        const TWasHeader& header = document.GetHeader();
+        // An empty frame is fine here: its files are the bare TGA header.
+        if (header.Width > 0 && header.Height > 0)
+          CheckOutputSize(header.Width, header.Height, "the common frame");
+        // The viewer's export, image by image: the frame refused before any file is written.
+        const TTgaImageWriter check(document);
+        const std::string base = TgaBaseName(document.GetFileName());
+        const int frames = document.GetFrameCount();
+        WriteFilesInOrder(document.GetImages().size(), parts, [&](std::size_t n) {
+          const int number = static_cast<int>(n);
+          auto file =
+              std::make_unique<TOutputFile>(TgaImageName(base, number / frames, number % frames));
+          TTgaImageWriter(document).Write(number, *file);
+          return file;
+        });
+      });
 }
 
 // The name an image's TGA file would have, with ".png" in place of ".tga".
@@ -51,39 +66,22 @@ void CreateParentFolder(const std::string& path) {
     throw Exception("cannot create the folder \"" + parent.string() + "\": " + error.message());
 }
 
-void ExportImages(const TWasFile& document, const std::string& base, int scale) {
-  TRaster32 frame, scaled;
-  std::vector<uint8_t> png;
-  PrepareFrame(document, scale, frame);
+void ExportImages(const TWasFile& document, const std::string& base, int scale,
+                  const TFileParts& parts) {
+  TRaster32 checked;
+  PrepareFrame(document, scale, checked);
   const int frames = document.GetFrameCount();
-  const int count = static_cast<int>(document.GetImages().size());
-  for (int i = 0; i < count; ++i) {
-    RenderFrame(document, i, frame);
+  WriteFilesInOrder(document.GetImages().size(), parts, [&](std::size_t n) {
+    const int number = static_cast<int>(n);
+    TRaster32 frame, scaled;
+    std::vector<uint8_t> png;
+    PrepareFrame(document, scale, frame);
+    RenderFrame(document, number, frame);
     EncodePng(Scaled(frame, scale, scaled), png);
-    WriteBytes(PngImageName(base, i / frames, i % frames), png);
-  }
-}
-
-// Sprites as rows, frames as columns, each cell one common frame.
-void ExportSheet(const TWasFile& document, const std::string& base, int scale) {
-  TRaster32 frame, sheet, scaled;
-  const int sprites = document.GetSpriteCount();
-  const int frames = document.GetFrameCount();
-  PrepareFrame(document, 1, frame);
-  CheckOutputSize(int64_t{frame.Width()} * frames * scale,
-                  int64_t{frame.Height()} * sprites * scale, "the sheet");
-  sheet.SetSize(frame.Width() * frames, frame.Height() * sprites);
-  const std::size_t rowBytes = 4 * static_cast<std::size_t>(frame.Width());
-  for (int s = 0; s < sprites; ++s)
-    for (int f = 0; f < frames; ++f) {
-      RenderFrame(document, s * frames + f, frame);
-      for (int y = 0; y < frame.Height(); ++y)
-        std::memcpy(sheet.Pixel(f * frame.Width(), s * frame.Height() + y), frame.ScanLine(y),
-                    rowBytes);
-    }
-  std::vector<uint8_t> png;
-  EncodePng(Scaled(sheet, scale, scaled), png);
-  WriteBytes(base + ".png", png);
+    auto file = std::make_unique<TOutputFile>(PngImageName(base, number / frames, number % frames));
+    file->Write(png);
+    return file;
+  });
 }
 
 int RunPng(const TParsedArgs& args, TToolContext& context) {
@@ -93,17 +91,18 @@ int RunPng(const TParsedArgs& args, TToolContext& context) {
   const std::optional<std::string> folder = args.Value("--out");
   std::vector<TInputFile> inputs = InputsOf(args);
   RefuseOutputClashes(inputs, [&](const TInputFile& input) { return OutputBase(input, folder); });
-  return ProcessFiles(inputs, context, [&](std::size_t i, std::string&) {
-    CheckInput(inputs[i]);
-    TWasFile document;
-    LoadSprite(document, inputs[i].Path);
-    const std::string base = OutputBase(inputs[i], folder);
-    if (folder) CreateParentFolder(base);
-    if (sheet)
-      ExportSheet(document, base, scale);
-    else
-      ExportImages(document, base, scale);
-  });
+  return ProcessFileParts(inputs, context,
+                          [&](std::size_t i, std::string&, const TFileParts& parts) {
+                            CheckInput(inputs[i]);
+                            TWasFile document;
+                            LoadSprite(document, inputs[i].Path);
+                            const std::string base = OutputBase(inputs[i], folder);
+                            if (folder) CreateParentFolder(base);
+                            if (sheet)
+                              ExportSheet(document, base + ".png", scale, parts);
+                            else
+                              ExportImages(document, base, scale, parts);
+                          });
 }
 
 constexpr std::array kTgaOptions{kJobsOption};
@@ -118,7 +117,8 @@ const TCommand kTgaCommand{
     "Writes every image of each sprite file beside it as a 32-bit TGA file with alpha, named\n"
     "after the file, the sprite in hexadecimal and the frame in three digits (hero0000.tga).\n"
     "\n"
-    "  -j, --jobs N files processed at once (default: one per core)\n",
+    "  -j, --jobs N workers (default: one per core); with fewer files than workers, the\n"
+    "               images of a file are shared out too, with the same files as one worker\n",
     kTgaOptions, RunTga};
 
 const TCommand kPngCommand{
@@ -134,5 +134,6 @@ const TCommand kPngCommand{
     "               beside each sprite file\n"
     "  --sheet      one PNG a file instead (hero.png): sprites as rows, frames as columns\n"
     "  --scale K    enlarge K times (1 to 16), repeating pixels\n"
-    "  -j, --jobs N files processed at once (default: one per core)\n",
+    "  -j, --jobs N workers (default: one per core); with fewer files than workers, the\n"
+    "               images of a file are shared out too, with the same files as one worker\n",
     kPngOptions, RunPng};
