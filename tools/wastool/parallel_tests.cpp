@@ -73,6 +73,7 @@ const TParallelCase kCases[] = {
     {"Png", {"png"}, "", ""},
     {"PngScaled", {"png", "--scale", "2"}, "", ""},
     {"Sheet", {"png", "--sheet", "--scale", "3"}, "", ""},
+    {"SheetTrimmedAndPadded", {"png", "--sheet", "--trim", "--padding", "2"}, "", ""},
     {"WebPOfEverySprite", {"anim", "--sprite", "all"}, "walk.webp", ""},
     {"GifOverAColour", {"anim", "--sprite", "all", "--bg", "336699"}, "walk.gif", ""},
     // Images before the blocked one are written, none after it.
