@@ -24,9 +24,9 @@ TPalette FigurePalette(std::mt19937& random) {
       const double t = shade / double(kRampLength - 1);
       int value[3];
       for (int k = 0; k < 3; ++k)
-        value[k] = static_cast<int>(
-            std::lround(31 * (t < 0.8 ? 0.05 + (hue[k] - 0.05) * t / 0.8
-                                      : hue[k] + (1 - hue[k]) * (t - 0.8) / 0.2)));
+        value[k] =
+            static_cast<int>(std::lround(31 * (t < 0.8 ? 0.05 + (hue[k] - 0.05) * t / 0.8
+                                                       : hue[k] + (1 - hue[k]) * (t - 0.8) / 0.2)));
       palette[ramp * kRampLength + shade] =
           static_cast<RGB565>(value[0] << 11 | (2 * value[1]) << 5 | value[2]);
     }
@@ -63,15 +63,15 @@ std::vector<TPart> Pose(double size, int d, int f, int frames, const double (&bu
   const double bob = 0.02 * size * std::abs(swing);
   const double s = size / 100;
   std::vector<TPart> parts = {
-      {0, -26 * s - bob, 11 * s * build[0], 12 * s, 0, 0.5},                          // head
+      {0, -26 * s - bob, 11 * s * build[0], 12 * s, 0, 0.5},                             // head
       {0, -4 * s - bob, (9 + 5 * (1 - std::abs(side))) * s * build[1], 17 * s, 1, 0.4},  // body
-      {0, 8 * s - bob, 11 * s * build[1], 5 * s, 2, 0.45},                             // belt
+      {0, 8 * s - bob, 11 * s * build[1], 5 * s, 2, 0.45},                               // belt
   };
   for (int limb = -1; limb <= 1; limb += 2) {
     const double reach = limb * swing * side * 9 * s;
     const double spread = limb * (1 - std::abs(side)) * 7 * s;
     const double depth = 0.4 + 0.2 * limb * front;
-    parts.push_back({spread + reach, 26 * s, 4.5 * s * build[2], 14 * s, 3, depth});       // leg
+    parts.push_back({spread + reach, 26 * s, 4.5 * s * build[2], 14 * s, 3, depth});        // leg
     parts.push_back({spread * 1.8 - reach, -4 * s - bob, 4 * s, 12 * s, 0, depth + 0.05});  // arm
   }
   return parts;
