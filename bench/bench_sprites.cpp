@@ -98,13 +98,15 @@ TWasImage Render(const TFigureSpec& spec, int d, int f, const double (&build)[3]
       TWasCell& cell = image.Cells[static_cast<std::size_t>(py) * size + px];
       if (nearest != nullptr) {
         const int shade = static_cast<int>(Light(*nearest, x, y) * kRampLength);
-        cell = {static_cast<uint8_t>(std::max(1, static_cast<int>(std::lround(coverage * 32)))),
+        // Edges in quarters of coverage, as sprite artists draw them.
+        const int alpha = 8 * std::max(1, static_cast<int>(std::lround(coverage * 4)));
+        cell = {static_cast<uint8_t>(alpha),
                 static_cast<uint8_t>(nearest->Ramp * kRampLength + shade)};
         continue;
       }
       const double u = x / shadowX, v = (y - shadowY) / shadowH;
       const double r = u * u + v * v;
-      if (r < 1) cell = {static_cast<uint8_t>(1 + 10 * (1 - r)), kRamps * kRampLength - 32};
+      if (r < 1) cell = {static_cast<uint8_t>(r < 0.6 ? 12 : 6), kRamps * kRampLength - 32};
     }
   return image;
 }

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kCorpusFiles; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "figure%03d.was", i);
-      const TFigureSpec spec{64 + (i * 37) % 97, 4 + i % 9, i};
+      const TFigureSpec spec{64 + (i * 37) % 97, 4 + i % 5, i};
       WriteSprite((folder / "corpus" / name).string(), FigureSprite(spec));
     }
     WriteSprite((folder / "big.was").string(), FigureSprite({400, 30, 1000}));
