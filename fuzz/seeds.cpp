@@ -3,6 +3,7 @@
 #include "fuzz/seeds.h"
 
 #include "palette/preset_file.h"
+#include "sprite/was_codes.h"
 #include "sprite/was_encoder.h"
 
 namespace {
@@ -85,12 +86,18 @@ std::vector<TSeed> WasSeeds() {
       {"mixed", mixed},
       {"single", Sprite(1, 1, {MixedImage(120, 30, 4)})},
       {"missing", Sprite(1, 2, {std::nullopt, std::nullopt})},
-      {"worked_row", RawFile(8, 1, {{0xC2, 0x83, 0x05, 0x41, 0x07, 0x22, 0x09, 0x00}})},
-      {"empty_codes", RawFile(2, 2, {{0x40, 0xC0, 0x80, 0x01, 0x82, 0x03}, {0x03, 0xFF, 0x10}})},
-      {"row_overflow", RawFile(2, 2, {{0x00}, {0xC3}})},
-      {"row_past_end", RawFile(4, 1, {{0x44, 0x01}})},
-      {"row_offset_outside", RawFile(4, 2, {{0x00}, {0x00}}, {24, 0xFFFFFF00})},
-      {"shared_rows", RawFile(3, 6, {{0x83, 0x09}, {}, {}, {}, {}, {}}, {40, 40, 40, 40, 40, 40})},
+      {"worked_row", RawFile(8, 1,
+                             {{WasSkip(2), WasRepeatRun(3), 0x05, WasLiteralRun(1), 0x07,
+                               WasAlphaPixel(2), 0x09, kWasEndOfRow}})},
+      {"empty_codes",
+       RawFile(2, 2,
+               {{WasLiteralRun(0), WasSkip(0), WasRepeatRun(0), 0x01, WasRepeatRun(2), 0x03},
+                {WasAlphaRun(3), 0xFF, 0x10}})},
+      {"row_overflow", RawFile(2, 2, {{kWasEndOfRow}, {WasSkip(3)}})},
+      {"row_past_end", RawFile(4, 1, {{WasLiteralRun(4), 0x01}})},
+      {"row_offset_outside", RawFile(4, 2, {{kWasEndOfRow}, {kWasEndOfRow}}, {24, 0xFFFFFF00})},
+      {"shared_rows",
+       RawFile(3, 6, {{WasRepeatRun(3), 0x09}, {}, {}, {}, {}, {}}, {40, 40, 40, 40, 40, 40})},
       {"negative_height", RawFile(1, -1, {})},
       {"empty", {}},
       {"tag_only", {'S', 'P', 0x0C, 0x00}},

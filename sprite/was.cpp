@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "platform/files.h"
 #include "sprite/byte_reader.h"
@@ -33,11 +34,12 @@ void PutWord(uint8_t* p, uint16_t value) {
   p[1] = static_cast<uint8_t>(value >> 8);
 }
 
-// Calls visit(i) for every image i present in the offset table, with the reader at its record.
-// Failures inside image i are raised as its EWasImageError.
+// Calls visit(i) for every image i below count present in the offset table, with the reader at
+// its record. Failures inside image i are raised as its EWasImageError.
 template <typename Visit>
-void ForEachImage(TByteReader& reader, std::size_t tableStart, std::size_t paletteStart,
-                  std::size_t count, Visit&& visit) {
+void ForEachImage(TByteReader& reader, const TWasHeader& header, std::size_t count, Visit&& visit) {
+  const std::size_t paletteStart = 4 + std::size_t{header.HeaderSize};
+  const std::size_t tableStart = paletteStart + kPaletteBytes;
   for (std::size_t i = 0; i < count; ++i) {
     reader.Seek(tableStart + 4 * i);
     const uint32_t offset = reader.U32();
@@ -46,9 +48,9 @@ void ForEachImage(TByteReader& reader, std::size_t tableStart, std::size_t palet
       reader.Seek(paletteStart + offset);
       visit(i);
     } catch (const EReadPastEnd&) {
-      throw EWasImageError("图片数据超出文件范围！", static_cast<int>(i));
+      throw EWasImageError("图片数据超出文件范围！", static_cast<int>(i), header.FrameCount);
     } catch (const Exception& error) {
-      throw EWasImageError(error.what(), static_cast<int>(i));
+      throw EWasImageError(error.what(), static_cast<int>(i), header.FrameCount);
     }
   }
 }
@@ -101,13 +103,20 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
   reader.Seek(paletteStart);
   for (RGB565& entry : OriginalPalette) entry = reader.U16();
 
-  // Sizes of all images first, so that nothing is allocated for a file that claims too much.
+  // Sizes of all images first, so that nothing is allocated for a file that claims too much. A
+  // faulty record is raised once the images before it are decoded, whose own faults come first.
   int64_t totalCells = 0, totalRows = 0;
-  ForEachImage(reader, tableStart, paletteStart, count, [&](std::size_t) {
-    TWasImage record;
-    totalCells += ReadWasImageRecord(reader, record);
-    totalRows += record.Height;
-  });
+  std::optional<EWasImageError> sizeFault;
+  try {
+    ForEachImage(reader, Header, count, [&](std::size_t) {
+      TWasImage record;
+      totalCells += ReadWasImageRecord(reader, record);
+      totalRows += record.Height;
+    });
+  } catch (const EWasImageError& error) {
+    sizeFault = error;
+  }
+  const auto decoded = sizeFault ? static_cast<std::size_t>(sizeFault->ImageNumber()) : count;
   if (static_cast<int64_t>(count) * kCellsPerImage + totalCells + kCellsPerRow * totalRows >
       kMaxTotalCells)
     throw Exception("文件中图片的像素总数太多，无法载入！");
@@ -120,8 +129,9 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
   TWasDecodeScratch scratch;
   scratch.RowBytesLeft =
       static_cast<int64_t>(bytes.size()) + kMaxCodeBytesPerCell * totalCells + totalRows;
-  ForEachImage(reader, tableStart, paletteStart, count,
+  ForEachImage(reader, Header, decoded,
                [&](std::size_t i) { DecodeImage(Images[i], Spans[i], reader, scratch); });
+  if (sizeFault) throw *sizeFault;
 
   FileName = path;
   BodySize = static_cast<int32_t>(bytes.size() - tableStart);

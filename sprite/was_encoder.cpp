@@ -3,14 +3,10 @@
 #include <string>
 
 #include "platform/error.h"
+#include "sprite/was_codes.h"
 
 namespace {
 
-constexpr int kMaxSkip = 0x3F;
-constexpr int kMaxLiteral = 0x3F;
-constexpr int kMaxRepeat = 0x3F;
-constexpr int kMaxAlphaRun = 0x1F;
-constexpr uint8_t kOpaque = 32;
 // Shortest run of equal opaque indices worth a repeat code inside literal data.
 constexpr int kMinRepeat = 3;
 
@@ -55,41 +51,42 @@ std::vector<uint8_t> EncodeWasRow(std::span<const TWasCell> row) {
   std::size_t x = 0;
   while (x < row.size()) {
     const TWasCell cell = row[x];
-    if (cell.Alpha > kOpaque) throw Exception("透明度超出范围：" + std::to_string(cell.Alpha));
+    if (cell.Alpha > kWasOpaqueAlpha)
+      throw Exception("透明度超出范围：" + std::to_string(cell.Alpha));
     if (IsBlank(cell)) {
       std::size_t end = x;
       while (end < row.size() && IsBlank(row[end])) ++end;
       if (end == row.size()) {
-        out.push_back(0x00);
+        out.push_back(kWasEndOfRow);
         break;
       }
-      for (; x < end; x += kMaxSkip) {
-        const auto n = std::min<std::size_t>(kMaxSkip, end - x);
-        out.push_back(static_cast<uint8_t>(0xC0 | n));
+      for (; x < end; x += kWasMaxCount) {
+        const auto n = std::min<std::size_t>(kWasMaxCount, end - x);
+        out.push_back(WasSkip(static_cast<int>(n)));
       }
       x = end;
-    } else if (cell.Alpha < kOpaque) {
+    } else if (cell.Alpha < kWasOpaqueAlpha) {
       // Partial, or transparent with an index worth keeping.
-      const int n = cell.Alpha == 0 ? 1 : SameRun(row, x, kMaxAlphaRun);
+      const int n = cell.Alpha == 0 ? 1 : SameRun(row, x, kWasMaxAlphaRun);
       if (n == 1) {
-        out.push_back(static_cast<uint8_t>(0x20 | cell.Alpha));
+        out.push_back(WasAlphaPixel(cell.Alpha));
       } else {
-        out.push_back(static_cast<uint8_t>(n));
+        out.push_back(WasAlphaRun(n));
         out.push_back(cell.Alpha);
       }
       out.push_back(cell.Index);
       x += static_cast<std::size_t>(n);
-    } else if (const int n = SameRun(row, x, kMaxRepeat); n >= 2) {
-      out.push_back(static_cast<uint8_t>(0x80 | n));
+    } else if (const int n = SameRun(row, x, kWasMaxCount); n >= 2) {
+      out.push_back(WasRepeatRun(n));
       out.push_back(cell.Index);
       x += static_cast<std::size_t>(n);
     } else {
       // Literal up to the next cell that is not opaque or starts a repeat.
       std::size_t end = x + 1;
-      while (end < row.size() && end - x < kMaxLiteral && row[end].Alpha == kOpaque &&
+      while (end < row.size() && end - x < kWasMaxCount && row[end].Alpha == kWasOpaqueAlpha &&
              SameRun(row, end, kMinRepeat) < kMinRepeat)
         ++end;
-      out.push_back(static_cast<uint8_t>(0x40 | (end - x)));
+      out.push_back(WasLiteralRun(static_cast<int>(end - x)));
       for (; x < end; ++x) out.push_back(row[x].Index);
     }
   }

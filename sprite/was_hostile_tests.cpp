@@ -15,6 +15,7 @@
 #include "platform/testing/temp_folder.h"
 #include "sprite/sprite_test_support.h"
 #include "sprite/was.h"
+#include "sprite/was_codes.h"
 
 using namespace sprite_test;
 namespace fs = std::filesystem;
@@ -96,7 +97,7 @@ TOutcome LoadLimited(const Bytes& bytes) {
 }
 
 TEST(WasHostile, SmallFilesAnnouncingHugeSizesAreRejectedWithoutAllocatingThem) {
-  const Bytes endOfRow{0x00};
+  const Bytes endOfRow{kWasEndOfRow};
   struct Case {
     const char* name;
     Bytes bytes;
@@ -123,15 +124,16 @@ TEST(WasHostile, SmallFilesAnnouncingHugeSizesAreRejectedWithoutAllocatingThem) 
 
 TEST(WasHostile, LargeImagesWithinTheLimitsLoadUnderTheAddressSpaceLimit) {
   // 16 Mi cells, 32 MiB decoded, from a file of a few hundred bytes.
-  EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1 << 24, 1, {0x00}, 1)), TOutcome::Loaded);
+  EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1 << 24, 1, {kWasEndOfRow}, 1)), TOutcome::Loaded);
   // Slots sharing one image decode it once each.
-  EXPECT_EQ(LoadLimited(SharedRecordFile(4, 4, 4096, 256, {0x00}, 256)), TOutcome::Loaded);
-  EXPECT_EQ(LoadLimited(SharedRecordFile(40, 100, 1, 4000, {0x00}, 4000)), TOutcome::Loaded);
+  EXPECT_EQ(LoadLimited(SharedRecordFile(4, 4, 4096, 256, {kWasEndOfRow}, 256)), TOutcome::Loaded);
+  EXPECT_EQ(LoadLimited(SharedRecordFile(40, 100, 1, 4000, {kWasEndOfRow}, 4000)),
+            TOutcome::Loaded);
 }
 
 TEST(WasHostile, RowsSharingTheirDataDecodeEachTimeInFull) {
   // All 300 rows of all 6 images read the same 6 bytes: a repeat run, a skip, a literal run.
-  const Bytes row{0x83, 0x05, 0xC2, 0x42, 0x07, 0x08};
+  const Bytes row{WasRepeatRun(3), 0x05, WasSkip(2), WasLiteralRun(2), 0x07, 0x08};
   const Bytes bytes = SharedRecordFile(2, 3, 7, 300, row, 300);
   TWasFile was;
   was.LoadFromMemory(bytes, "shared.was");
@@ -149,8 +151,8 @@ TEST(WasHostile, RowsThatRereadCodesWithoutPixelsAreRejected) {
   // Every one of 5000 rows of one cell reads the same 20000 codes that produce nothing before
   // their end-of-row: 10^8 codes from a file of 40 KB. Such a file is refused, once the bytes
   // its rows have read exceed what its size and cells can account for.
-  Bytes row(20000, 0x40);
-  row.push_back(0x00);
+  Bytes row(20000, WasLiteralRun(0));
+  row.push_back(kWasEndOfRow);
   const Bytes bytes = SharedRecordFile(1, 1, 1, 5000, row, 5000);
   TWasFile was;
   EXPECT_EQ(MessageOf([&] { was.LoadFromMemory(bytes, "loops.was"); }),
@@ -159,7 +161,7 @@ TEST(WasHostile, RowsThatRereadCodesWithoutPixelsAreRejected) {
 
   // The same codes read once, or rows sharing a few of them, still load.
   EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1, 1, row, 1)), TOutcome::Loaded);
-  const Bytes fewEmpty{0x40, 0xC0, 0x80, 0x00, 0x81, 0x03};
+  const Bytes fewEmpty{WasLiteralRun(0), WasSkip(0), WasRepeatRun(0), 0x00, WasRepeatRun(1), 0x03};
   EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1, 5000, fewEmpty, 5000)), TOutcome::Loaded);
 }
 

@@ -113,6 +113,8 @@ TEST_F(Commands, DecodeErrorReachesTheCallerAsItsOwnType) {
   } catch (const EWasImageError& e) {
     EXPECT_STREQ(e.what(), "第0行遇到错误数据啦！");
     EXPECT_EQ(e.ImageNumber(), 0);
+    EXPECT_EQ(e.Sprite(), 0);
+    EXPECT_EQ(e.Frame(), 0);
   }
   EXPECT_FALSE(viewer.GetLoaded());
   ExpectControls(false);
