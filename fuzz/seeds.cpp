@@ -3,14 +3,11 @@
 #include "fuzz/seeds.h"
 
 #include "palette/preset_file.h"
+#include "platform/byte_writer.h"
 #include "sprite/was_codes.h"
 #include "sprite/was_encoder.h"
 
 namespace {
-
-void Put32(Bytes& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
 
 // An image whose rows show every kind of row code: opaque repeats and literals, runs and single
 // cells of partial alpha, a transparent cell that keeps its index, and trailing transparency.
@@ -59,19 +56,18 @@ Bytes Sprite(int sprites, int frames, std::vector<std::optional<TWasImage>> imag
 // rowOffsets is empty, each row after the previous one.
 Bytes RawFile(int32_t width, int32_t height, const std::vector<Bytes>& rows,
               std::vector<uint32_t> rowOffsets = {}) {
-  Bytes out = Sprite(1, 1, {std::nullopt});
+  Bytes bytes = Sprite(1, 1, {std::nullopt});
+  TByteWriter out(bytes);
   const std::size_t paletteStart = 16;
-  const std::size_t start = out.size();
-  for (std::size_t i = 0; i < 4; ++i)
-    out[paletteStart + 512 + i] = static_cast<uint8_t>((start - paletteStart) >> (8 * i));
-  for (const int32_t v : {0, 0, width, height}) Put32(out, static_cast<uint32_t>(v));
+  out.U32At(paletteStart + 512, static_cast<uint32_t>(out.Size() - paletteStart));
+  for (const int32_t v : {0, 0, width, height}) out.I32(v);
   uint32_t next = 16 + 4 * static_cast<uint32_t>(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    Put32(out, rowOffsets.empty() ? next : rowOffsets[r]);
+    out.U32(rowOffsets.empty() ? next : rowOffsets[r]);
     next += static_cast<uint32_t>(rows[r].size());
   }
-  for (const Bytes& row : rows) out.insert(out.end(), row.begin(), row.end());
-  return out;
+  for (const Bytes& row : rows) out.Bytes(row);
+  return bytes;
 }
 
 }  // namespace

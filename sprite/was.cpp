@@ -4,9 +4,10 @@
 #include <climits>
 #include <optional>
 
+#include "platform/byte_reader.h"
 #include "platform/files.h"
-#include "sprite/byte_reader.h"
 #include "sprite/was_decode.h"
+#include "sprite/was_encoder.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ constexpr int64_t kCellsPerImage = (sizeof(TWasImage) + sizeof(TWasSpans)) / siz
 constexpr int64_t kMaxCodeBytesPerCell = 3;
 // BodySize is a signed 32-bit length.
 constexpr std::size_t kMaxFileSize = INT32_MAX;
-
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-void PutWord(uint8_t* p, uint16_t value) {
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
-}
 
 // Calls visit(i) for every image i below count present in the offset table, with the reader at
 // its record. Failures inside image i are raised as its EWasImageError.
@@ -76,8 +70,10 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
 
   uint8_t head[kFixedHeaderSize] = {};
   reader.ReadUpTo(head, sizeof head);
-  Header = {Word(head),     Word(head + 2),  Word(head + 4),  Word(head + 6),
-            Word(head + 8), Word(head + 10), Word(head + 12), Word(head + 14)};
+  TByteReader words(head);
+  // Braced initialisers are evaluated in order.
+  Header = {words.U16(), words.U16(), words.U16(), words.U16(),
+            words.U16(), words.U16(), words.U16(), words.U16()};
   if (Header.Magic != kWasMagic) throw Exception("错误的文件标识！");
   if (Header.HeaderSize < kMinHeaderSize) throw Exception("错误的文件版本，请与作者联系！");
   if (Header.HeaderSize > kMinHeaderSize) {
@@ -141,13 +137,8 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
 }
 
 void TWasFile::SaveToFile(const std::string& path) const {
-  uint8_t head[kFixedHeaderSize];
-  const uint16_t words[] = {Header.Magic, Header.HeaderSize, Header.SpriteCount, Header.FrameCount,
-                            Header.Width, Header.Height,     Header.KeyX,        Header.KeyY};
-  for (std::size_t i = 0; i < 8; ++i) PutWord(head + 2 * i, words[i]);
-  uint8_t palette[kPaletteBytes];
-  for (std::size_t i = 0; i < Palette.size(); ++i) PutWord(palette + 2 * i, Palette[i]);
-  const std::span<const uint8_t> parts[] = {head, ExtraHeader, palette, Body};
+  const std::vector<uint8_t> head = EncodeWasHead(Header, ExtraHeader, Palette);
+  const std::span<const uint8_t> parts[] = {head, Body};
   ReplaceFile(path, parts);
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/byte_writer.h"
 #include "platform/files.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
@@ -40,27 +41,20 @@ constexpr bool kAddressSanitizer = false;
 // buffers fit, the decoded cells of a forged size do not.
 constexpr rlim_t kLoadAddressSpace = rlim_t{512} << 20;
 
-void Put32(Bytes& bytes, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void Put32At(Bytes& bytes, std::size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // A file of sprites x frames slots, every one pointing at one image record of width x height
 // whose rows all start at rowData, placed after the row table.
 Bytes SharedRecordFile(int sprites, int frames, int32_t width, int32_t height, const Bytes& rowData,
                        uint32_t tableRows) {
   Bytes bytes = MakeFile(std::vector<std::optional<TWasImage>>(sprites * frames), sprites, frames);
+  TByteWriter out(bytes);
   const std::size_t paletteStart = 16;
-  const std::size_t record = bytes.size();
+  const std::size_t record = out.Size();
   for (int i = 0; i < sprites * frames; ++i)
-    Put32At(bytes, paletteStart + 512 + 4 * i, static_cast<uint32_t>(record - paletteStart));
-  for (const int32_t v : {0, 0, width, height}) Put32(bytes, static_cast<uint32_t>(v));
+    out.U32At(paletteStart + 512 + 4 * i, static_cast<uint32_t>(record - paletteStart));
+  for (const int32_t v : {0, 0, width, height}) out.I32(v);
   const uint32_t rowStart = 16 + 4 * tableRows;
-  for (uint32_t r = 0; r < tableRows; ++r) Put32(bytes, rowStart);
-  bytes.insert(bytes.end(), rowData.begin(), rowData.end());
+  for (uint32_t r = 0; r < tableRows; ++r) out.U32(rowStart);
+  out.Bytes(rowData);
   return bytes;
 }
 

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/byte_reader.h"
+#include "platform/byte_writer.h"
 #include "platform/files.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
@@ -18,16 +20,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void PutU32(Bytes& bytes, std::size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
-}
+void PutU32(Bytes& bytes, std::size_t at, uint32_t value) { TByteWriter(bytes).U32At(at, value); }
 
 // Appends an image record of the given size whose row table has one entry per given row, each
 // row's codes placed after the table, and points image slot at it; no encoder involved.
 void AppendRawImage(Bytes& bytes, int slot, int32_t width, int32_t height,
                     const std::vector<Bytes>& rows) {
   const std::size_t record = bytes.size();
-  const std::size_t headerSize = bytes[2] | bytes[3] << 8;
+  TByteReader header(bytes);
+  header.Seek(2);
+  const std::size_t headerSize = header.U16();
   PutU32(bytes, 4 + headerSize + 512 + 4 * slot, static_cast<uint32_t>(record - 4 - headerSize));
   bytes.resize(record + 16 + 4 * rows.size());
   PutU32(bytes, record + 8, static_cast<uint32_t>(width));

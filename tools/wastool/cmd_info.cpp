@@ -1,7 +1,7 @@
 #include <array>
 #include <string>
 
-#include "sprite/byte_reader.h"
+#include "platform/byte_reader.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
 #include "tools/wastool/json.h"
