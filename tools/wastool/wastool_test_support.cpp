@@ -48,6 +48,12 @@ TWasSource SampleSource() {
   return source;
 }
 
+TWasSource OverhangSource() {
+  TWasSource source = SampleSource();
+  source.Images[1] = Image(40, 2, 5, 4, 1);
+  return source;
+}
+
 TWasSource FramesSource(int frames) {
   TWasSource source;
   source.Header = MakeWasHeader(1, frames, 6, 4, 3, 2);
@@ -128,3 +134,7 @@ TRaster32 ReadTga(const std::string& path) {
 }
 
 }  // namespace wastool_test
+
+std::ostream& operator<<(std::ostream& out, const TSheetRect& rect) {
+  return out << "(" << rect.X << ", " << rect.Y << ", " << rect.W << " x " << rect.H << ")";
+}
