@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "platform/byte_writer.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
 #include "sprite/tga_names.h"
@@ -33,18 +34,19 @@ TTgaImageWriter::TTgaImageWriter(const TWasFile& document) : document_(document)
   const int height = document.GetHeader().Height;
   if (int64_t{width} * height > kMaxTgaPixels) throw Exception("图片帧太大，无法导出TGA图片！");
   // Uncompressed true-colour, 32 bits a pixel with 8 alpha bits, bottom row first.
-  header_[2] = 2;
-  header_[12] = static_cast<uint8_t>(width);
-  header_[13] = static_cast<uint8_t>(width >> 8);
-  header_[14] = static_cast<uint8_t>(height);
-  header_[15] = static_cast<uint8_t>(height >> 8);
-  header_[16] = 32;
-  header_[17] = 8;
+  TByteWriter out(header_);
+  out.Zeros(2);  // no image id, no colour map
+  out.U8(2);
+  out.Zeros(9);  // colour map and origin fields
+  out.U16(static_cast<uint16_t>(width));
+  out.U16(static_cast<uint16_t>(height));
+  out.U8(32);
+  out.U8(8);
 }
 
 void TTgaImageWriter::Write(int32_t number, TOutputFile& file) {
   const TWasHeader& header = document_.GetHeader();
-  file.Write(header_, sizeof header_);
+  file.Write(header_);
   // Made on the first image, so that a writer made only to check the frame takes no memory.
   if (scratch_.Width() != header.Width || scratch_.Height() != header.Height)
     scratch_.SetSize(header.Width, header.Height);

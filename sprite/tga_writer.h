@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/output_file.h"
 #include "platform/raster.h"
@@ -20,6 +21,6 @@ class TTgaImageWriter {
 
  private:
   const TWasFile& document_;
-  uint8_t header_[18] = {};
+  std::vector<uint8_t> header_;
   TRaster32 scratch_;
 };

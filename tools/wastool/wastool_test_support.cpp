@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/byte_reader.h"
 #include "tools/wastool/tool.h"
 
 namespace fs = std::filesystem;
@@ -123,8 +124,10 @@ TRaster32 ReadTga(const std::string& path) {
     ADD_FAILURE() << path << " is no TGA file";
     return raster;
   }
-  const int width = bytes[12] | bytes[13] << 8;
-  const int height = bytes[14] | bytes[15] << 8;
+  TByteReader header(bytes);
+  header.Seek(12);
+  const int width = header.U16();
+  const int height = header.U16();
   raster.SetSize(width, height);
   if (bytes.size() != 18 + 4u * width * height) {
     ADD_FAILURE() << path << " has " << bytes.size() << " bytes";
