@@ -26,7 +26,8 @@ bookworm_mirror() {
     sed -e 's/\[[^]]*\]//' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
       awk '$1 == "deb" && $3 == "bookworm" { print $2 }'
     cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-      awk '/^URIs:/ { uri = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == "bookworm") print uri }'
+      awk '/^URIs:/ { uri = $2 }
+           /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == "bookworm") print uri }'
   } | head -n 1
 }
 
@@ -36,7 +37,9 @@ unmount_root() {
 }
 remove_root() {
   unmount_root
-  if findmnt -rn -o TARGET | grep -q "^$root"; then fail "$root still has a mount; not removing it"; fi
+  if findmnt -rn -o TARGET | grep -q "^$root"; then
+    fail "$root still has something mounted; not removing it"
+  fi
   rm -rf "$root"
 }
 
@@ -73,15 +76,17 @@ cp "$cache"/archives/*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
 cp "$deb" "$build/samples/gem_8x8.was" "$root/tmp/"
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root "$@"; }
 in_root apt-get update -qq >/dev/null || skip "apt-get update in the root failed"
+# Downloads are kept (apt drops them by default) so that the next run need not fetch them.
 in_root sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt install -y -qq \
-  --no-install-recommends ./$(basename "$deb")" >"$cache/apt.log" 2>&1 ||
-  fail "apt install failed: $(tail -n 5 "$cache/apt.log")"
+  --no-install-recommends -o APT::Keep-Downloaded-Packages=true ./$(basename "$deb")" \
+  >"$cache/apt.log" 2>&1 || fail "apt install failed: $(tail -n 5 "$cache/apt.log")"
 cp -n "$root"/var/cache/apt/archives/*.deb "$cache/archives/"
 
 echo "-- installed programs"
 version=$(in_root wastool --version)
 [ "$version" = "wastool 2.0.0" ] || fail "wastool --version gave '$version'"
-in_root sh -c 'cd /tmp && wastool recolor --preset 梦幻调色板/四段换色.wpal --pick 0:1 -o red.was gem_8x8.was'
+in_root sh -c 'cd /tmp &&
+  wastool recolor --preset 梦幻调色板/四段换色.wpal --pick 0:1 -o red.was gem_8x8.was'
 ! cmp -s "$root/tmp/red.was" "$root/tmp/gem_8x8.was" || fail "recolouring changed nothing"
 
 # The viewer must start, read the file it was given and keep running.
@@ -94,4 +99,5 @@ grep -q 'openat(.*"/tmp/gem_8x8.was", O_RDONLY.*= [0-9]' "$cache/vistel.trace" |
   fail "vistel did not open the file it was given"
 echo "vistel /tmp/gem_8x8.was ran offscreen for 10 s after reading the file"
 
-echo "check-package: the package installs and runs in a fresh Debian 12 root ($((SECONDS - started)) s)"
+echo "check-package: the package installs and runs in a fresh Debian 12 root" \
+  "($((SECONDS - started)) s)"
