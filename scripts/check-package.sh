@@ -58,14 +58,17 @@ echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 mkdir -p "$cache/archives"
 if [ ! -f "$cache/base.tar" ]; then
   echo "-- base root from $mirror (once)"
+  base_started=$SECONDS
   rm -rf "$cache/base"
   debootstrap --variant=minbase bookworm "$cache/base" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
     skip "debootstrap from $mirror failed (see $cache/debootstrap.log)"
   tar -C "$cache/base" -cf "$cache/base.tar.part" . && mv "$cache/base.tar.part" "$cache/base.tar"
   rm -rf "$cache/base"
+  echo "base root made in $((SECONDS - base_started)) s"
 fi
 
 echo "-- fresh root, apt install ./$(basename "$deb")"
+install_started=$SECONDS
 trap remove_root EXIT
 remove_root
 mkdir -p "$root"
@@ -81,6 +84,7 @@ in_root sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt install -y -qq \
   --no-install-recommends -o APT::Keep-Downloaded-Packages=true ./$(basename "$deb")" \
   >"$cache/apt.log" 2>&1 || fail "apt install failed: $(tail -n 5 "$cache/apt.log")"
 cp -n "$root"/var/cache/apt/archives/*.deb "$cache/archives/"
+echo "installed with its dependencies in $((SECONDS - install_started)) s"
 
 echo "-- installed programs"
 version=$(in_root wastool --version)
