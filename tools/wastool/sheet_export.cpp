@@ -47,10 +47,11 @@ void ExportSheet(const TWasFile& document, const std::string& base, const TSheet
   const std::string sheetPath = SheetPath(base);
   WriteBytes(sheetPath, png);
   if (!request.Data) return;
+  // A name that is not UTF-8 keeps its place, its stray bytes shown as U+FFFD.
   const std::string text =
       SheetData(layout, document.GetHeader(), fs::path(base).filename().string(),
                 RelativePath(sheetPath, *request.Data))
-          .dump(1) +
+          .dump(1, ' ', false, nlohmann::json::error_handler_t::replace) +
       "\n";
   WriteBytes(*request.Data, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }

@@ -220,6 +220,15 @@ TEST_F(TSheetOptionsTest, TheDataNamesTheSheetFromItsOwnFolder) {
   EXPECT_TRUE(fs::exists(temp_.Path("out/hero.png")));
 }
 
+TEST_F(TSheetOptionsTest, ANameThatIsNotUtf8IsKeptWithReplacementCharacters) {
+  const std::string path = WriteSprite(temp_.Path("h\xffro.was"), FramesSource(1));
+  const TRunResult run = RunTool({"png", "--sheet", "--data", temp_.Path("data.json"), path});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  const json data = json::parse(ReadBytes(temp_.Path("data.json")));
+  EXPECT_EQ(data.at("frames")[0].at("filename"), "h\uFFFDro_s0_f0");
+  EXPECT_EQ(data.at("meta").at("image"), "h\uFFFDro.png");
+}
+
 TEST_F(TSheetOptionsTest, OptionsThatDoNotFitAreUsageErrors) {
   const std::string hero = WriteSprite(temp_.Path("set/hero.was"), SampleSource());
   const std::string orc = WriteSprite(temp_.Path("set/orc.was"), FramesSource(2));
