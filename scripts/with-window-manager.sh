@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a display of its own: a virtual X server (Xvfb) on a free display number,
 # with the openbox window manager; both end with the command, whose exit status this returns.
+# The command sees no desktop session: its session bus address names a socket that does not
+# exist, so neither the caller's bus is used nor one started on the fly.
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -24,6 +26,7 @@ if [ ! -s "$work/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 openbox --sm-disable 2>"$work/openbox.log" &
 wm=$!
 
