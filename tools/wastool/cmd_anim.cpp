@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -43,11 +44,22 @@ struct TAnimOptions {
   std::optional<TColor> Background;
 };
 
+// Counts the frames of a file's animations as they are added.
+struct TFrameProgress {
+  const TFileParts& Parts;
+  std::size_t Total = 0;
+  std::atomic<std::size_t> Done{0};
+
+  void Add() {
+    if (Parts.Progress) Parts.Progress(++Done, Total);
+  }
+};
+
 // The animation of sprite written to path, not yet committed; its frames are drawn and
 // prepared on jobs workers.
 std::unique_ptr<TOutputFile> WriteAnimation(const TWasFile& document, int sprite,
                                             const TAnimOptions& options, const std::string& path,
-                                            unsigned jobs) {
+                                            unsigned jobs, TFrameProgress& progress) {
   TRaster32 checked;
   PrepareFrame(document, options.Scale, checked);
   const auto encoder = (options.Gif ? MakeGifEncoder : MakeWebPEncoder)(
@@ -68,7 +80,11 @@ std::unique_ptr<TOutputFile> WriteAnimation(const TWasFile& document, int sprite
           RenderFrame(document, number, frame);
         prepared[f] = encoder->Prepare(Scaled(frame, options.Scale, scaled));
       },
-      [&](std::size_t f) { encoder->Add(std::move(prepared[f])); }, [](std::size_t) {});
+      [&](std::size_t f) {
+        encoder->Add(std::move(prepared[f]));
+        progress.Add();
+      },
+      [](std::size_t) {});
   const std::vector<uint8_t> bytes = encoder->Finish();
   auto file = std::make_unique<TOutputFile>(path);
   file->Write(bytes);
@@ -98,7 +114,9 @@ int RunAnim(const TParsedArgs& args, TToolContext& context) {
       if (options.Sprite >= sprites)
         throw Exception("there is no sprite " + std::to_string(options.Sprite) + " (the file has " +
                         std::to_string(sprites) + ")");
-      WriteAnimation(document, options.Sprite, options, options.Output, parts.Jobs)->Commit();
+      TFrameProgress progress{parts, static_cast<std::size_t>(document.GetFrameCount())};
+      WriteAnimation(document, options.Sprite, options, options.Output, parts.Jobs, progress)
+          ->Commit();
       return;
     }
     // Named like the TGA files without the frame digits: walk.gif gives walk0.gif, walk1.gif...
@@ -108,13 +126,13 @@ int RunAnim(const TParsedArgs& args, TToolContext& context) {
     const unsigned frames = std::max(1, document.GetFrameCount());
     const unsigned spriteJobs = std::clamp(parts.Jobs / frames, 1u, static_cast<unsigned>(sprites));
     const unsigned frameJobs = std::max(1u, parts.Jobs / spriteJobs);
-    WriteFilesInOrder(static_cast<std::size_t>(sprites), {spriteJobs, parts.Progress},
-                      [&](std::size_t s) {
-                        char digits[16];
-                        std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(s));
-                        return WriteAnimation(document, static_cast<int>(s), options,
-                                              base + digits + suffix, frameJobs);
-                      });
+    TFrameProgress progress{parts, document.GetImages().size()};
+    WriteFilesInOrder(static_cast<std::size_t>(sprites), {spriteJobs, nullptr}, [&](std::size_t s) {
+      char digits[16];
+      std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(s));
+      return WriteAnimation(document, static_cast<int>(s), options, base + digits + suffix,
+                            frameJobs, progress);
+    });
   });
 }
 
