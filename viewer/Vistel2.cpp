@@ -3,6 +3,7 @@
 #include "palette/WDialog.h"
 #include "palette/input.h"
 #include "palette/pal.h"
+#include "platform/temporary_files.h"
 #include "ui/application.h"
 #include "ui/desktop_shell.h"
 #include "viewer/MainForm.h"
@@ -12,6 +13,7 @@
 // The viewer state comes first and goes first; the application and its windows live in between.
 // No command line is read and nothing is read at start or written at the end.
 int main() {
+  RemoveTemporariesOnSignals();
   auto global = std::make_unique<TMyGlobal>();
   MyGlobal = global.get();
 
