@@ -51,17 +51,18 @@ std::string FollowLinks(const std::string& path) {
   }
 }
 
-TOutputFile::TOutputFile(const std::string& path, TOutputSync sync)
-    : path_(path), target_(FollowLinks(path)), sync_(sync) {
+TOutputFile::TOutputFile(const std::string& path, TOutputSync sync) : path_(path), sync_(sync) {
   struct stat existing {};
-  const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  const bool exists = ::stat(path_.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) ThrowFileError("无法创建文件", path_, EISDIR);
   if (exists && !S_ISREG(existing.st_mode)) {
-    // A device or FIFO cannot be replaced by a file: it takes the bytes as they come.
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    // A device or FIFO (/dev/stdout to a pipe too) cannot be replaced by a file: it takes the
+    // bytes as they come.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd_ < 0) ThrowFileError("无法创建文件", path_, errno);
     return;
   }
+  target_ = FollowLinks(path_);
   const std::string folder = FolderOf(target_);
   const std::string name =
       target_.substr(folder.size()).substr(0, kMaxNameBytes - kSuffixLength - 2);

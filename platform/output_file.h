@@ -35,7 +35,7 @@ class TOutputFile {
   void Discard();
 
   std::string path_;
-  std::string target_;     // path_ with symbolic links followed
+  std::string target_;     // path_ with symbolic links followed, for a regular file
   std::string temporary_;  // empty when the target is written directly
   TOutputSync sync_;
   int fd_ = -1;

@@ -205,7 +205,20 @@ TEST_F(OutputsTest, StandardOutputThatCannotTakeTheTextFails) {
   EXPECT_EQ(Run({{"png", sprite}, kClosed, err_}), 0) << Err();
   EXPECT_EQ(ReadPng(temp_.Path("hero0000.png")).Width(), 16);
 
+  // An output linked to standard output: the PNG goes down the pipe.
+  fs::create_symlink("/dev/stdout", temp_.Path("piped.png"));
   int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t stage = Start({{"stage", "-o", temp_.Path("piped.png"), sprite}, ends[1], err_});
+  ::close(ends[1]);
+  std::string png;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+    png.append(buffer, static_cast<std::size_t>(got));
+  ::close(ends[0]);
+  EXPECT_EQ(Wait(stage), 0) << Err();
+  EXPECT_TRUE(png.starts_with("\x89PNG")) << png.size();
+
   ASSERT_EQ(::pipe(ends), 0);
   ::close(ends[0]);
   EXPECT_EQ(Run({{"info", sprite}, ends[1], err_}), 141);
