@@ -80,7 +80,6 @@ TOutputFile::TOutputFile(const std::string& path, TOutputSync sync) : path_(path
       ThrowFileError("无法创建文件", path_, error);
     }
   }
-  registered_ = true;
   if (!exists) return;
   // Owner and group where the process may set them; otherwise the writer's own.
   if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
@@ -113,16 +112,15 @@ void TOutputFile::Commit() {
     Discard();
     ThrowFileError("无法写入文件", path_, error);
   }
-  if (registered_) UnregisterTemporary(temporary_.c_str());
-  registered_ = false;
+  if (!temporary_.empty()) UnregisterTemporary(temporary_.c_str());
   temporary_.clear();
 }
 
 void TOutputFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
-  if (registered_) UnregisterTemporary(temporary_.c_str());
-  registered_ = false;
+  if (temporary_.empty()) return;
+  ::unlink(temporary_.c_str());
+  UnregisterTemporary(temporary_.c_str());
   temporary_.clear();
 }

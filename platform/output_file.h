@@ -36,10 +36,9 @@ class TOutputFile {
 
   std::string path_;
   std::string target_;     // path_ with symbolic links followed, for a regular file
-  std::string temporary_;  // empty when the target is written directly
+  std::string temporary_;  // registered while it exists; empty when the target is written directly
   TOutputSync sync_;
   int fd_ = -1;
-  bool registered_ = false;
 };
 
 // Path with every symbolic link of its last component followed (a dangling link gives the path

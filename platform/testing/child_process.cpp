@@ -22,6 +22,15 @@ bool BecomeUnprivileged() {
 
 }  // namespace
 
+std::string ReadToEnd(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
+  ::close(fd);
+  return text;
+}
+
 std::string RunInChild(const std::function<std::string()>& f, const TChildOptions& options) {
   int ends[2];
   if (::pipe(ends) != 0) throw std::runtime_error("cannot make a pipe");
@@ -43,11 +52,7 @@ std::string RunInChild(const std::function<std::string()>& f, const TChildOption
     }
   }
   ::close(ends[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(got));
-  ::close(ends[0]);
+  const std::string text = ReadToEnd(ends[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

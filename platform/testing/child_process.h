@@ -24,5 +24,8 @@ std::string RunInChild(const std::function<std::string()>& f, const TChildOption
 // raises none.
 std::string MessageInChild(const std::function<void()>& f, const TChildOptions& options = {});
 
+// Everything read from descriptor fd until its end; fd is closed.
+std::string ReadToEnd(int fd);
+
 // Gives path and everything below it to kUnprivilegedId when the tests run as root.
 void HandToUnprivilegedUser(const std::string& path);

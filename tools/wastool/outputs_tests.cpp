@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "palette/preset_file.h"
+#include "platform/testing/child_process.h"
 #include "tools/wastool/wastool_test_support.h"
 
 namespace fs = std::filesystem;
@@ -211,11 +212,7 @@ TEST_F(OutputsTest, StandardOutputThatCannotTakeTheTextFails) {
   ASSERT_EQ(::pipe(ends), 0);
   const pid_t stage = Start({{"stage", "-o", temp_.Path("piped.png"), sprite}, ends[1], err_});
   ::close(ends[1]);
-  std::string png;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-    png.append(buffer, static_cast<std::size_t>(got));
-  ::close(ends[0]);
+  const std::string png = ReadToEnd(ends[0]);
   EXPECT_EQ(Wait(stage), 0) << Err();
   EXPECT_TRUE(png.starts_with("\x89PNG")) << png.size();
 
