@@ -9,15 +9,12 @@
 
 #include "platform/error.h"
 #include "platform/raster.h"
+#include "sprite/rgb565.h"
 #include "sprite/was_draw_cache.h"
 #include "sprite/was_spans.h"
 
 class TByteReader;
 struct TWasDecodeScratch;
-
-// A 16-bit colour word: red in bits 15-11, green in bits 10-5, blue in bits 4-0.
-using RGB565 = uint16_t;
-using TPalette = std::array<RGB565, 256>;
 
 // One decoded pixel: coverage in 32nds (0 transparent, 1..31 partial, 32 opaque), palette index.
 // Trivial, so that arrays of cells are zeroed and copied as plain memory; TWasCell{} is zero.
@@ -52,15 +49,23 @@ static_assert(sizeof(TWasHeader) == 16);
 
 inline constexpr uint16_t kWasMagic = 0x5053;  // "SP"
 
-// A failure while decoding image ImageNumber; the message stays the one the user is shown.
+// A failure while decoding image ImageNumber, frame Frame of sprite Sprite; the message stays the
+// one the user is shown.
 class EWasImageError : public Exception {
  public:
-  EWasImageError(const std::string& message, int imageNumber)
-      : Exception(message), imageNumber_(imageNumber) {}
+  EWasImageError(const std::string& message, int imageNumber, int frameCount)
+      : Exception(message),
+        imageNumber_(imageNumber),
+        sprite_(imageNumber / frameCount),
+        frame_(imageNumber % frameCount) {}
   int ImageNumber() const { return imageNumber_; }
+  int Sprite() const { return sprite_; }
+  int Frame() const { return frame_; }
 
  private:
   int imageNumber_;
+  int sprite_;
+  int frame_;
 };
 
 // One WAS sprite file in memory: its header, extra header bytes and every byte after the palette

@@ -27,6 +27,11 @@ TWasHeader MakeWasHeader(int sprites, int frames, int width, int height, int key
 // alpha pixel of alpha 0 (the blank cell is alpha 0, index 0). Throws for an alpha above 32.
 std::vector<uint8_t> EncodeWasRow(std::span<const TWasCell> row);
 
+// The bytes before the image offset table: the fixed header as given, the extra header bytes and
+// the palette. A save writes them before the body it keeps.
+std::vector<uint8_t> EncodeWasHead(const TWasHeader& header, std::span<const uint8_t> extraHeader,
+                                   const TPalette& palette);
+
 // Encodes a whole file in the WAS layout: header, extra bytes, palette, one offset per image, then
 // each image record with its rows. Throws when an image's cells do not match its size.
 std::vector<uint8_t> EncodeWas(const TWasSource& source);

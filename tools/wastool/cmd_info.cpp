@@ -1,7 +1,7 @@
 #include <array>
 #include <string>
 
-#include "sprite/byte_reader.h"
+#include "platform/byte_reader.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
 #include "tools/wastool/json.h"
@@ -59,16 +59,14 @@ void AppendJson(const TWasFile& document, bool images, const std::string& path, 
 }
 
 // The JSON object of a file that did not load, then the error again for the failure line.
-[[noreturn]] void AppendJsonError(const TWasFile& document, const std::string& path,
-                                  std::string& out) {
+[[noreturn]] void AppendJsonError(const std::string& path, std::string& out) {
   try {
     throw;
   } catch (const EWasImageError& error) {
-    const TImagePlace place = PlaceOf(error, document);
     out += "{\"path\": " + JsonString(path) + ", \"error\": " + JsonString(error.what()) +
-           Field("image", place.Image) + Field("sprite", place.Sprite) +
-           Field("frame", place.Frame) + "}";
-    throw Exception(DescribeImage(error, document) + ": " + error.what());
+           Field("image", error.ImageNumber()) + Field("sprite", error.Sprite()) +
+           Field("frame", error.Frame()) + "}";
+    throw Exception(DescribeImage(error) + ": " + error.what());
   } catch (...) {
     out += "{\"path\": " + JsonString(path) + ", \"error\": " + JsonString(CurrentErrorMessage()) +
            "}";
@@ -96,7 +94,7 @@ int RunInfo(const TParsedArgs& args, TToolContext& context) {
       CheckInput(inputs[i]);
       document.LoadFromFile(path);
     } catch (...) {
-      AppendJsonError(document, path, out);
+      AppendJsonError(path, out);
     }
     AppendJson(document, images, path, out);
   });

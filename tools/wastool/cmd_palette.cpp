@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -14,14 +13,6 @@
 #include "tools/wastool/runner.h"
 
 namespace {
-
-// The range of the tuner's sliders, which every coefficient passes through.
-constexpr uint32_t kMaxCoefficient = 512;
-
-// A coefficient as the tuner's slider takes it: an unsigned number, clamped to the slider's range.
-uint32_t SliderValue(uint32_t coefficient) {
-  return std::min<uint32_t>(coefficient, kMaxCoefficient);
-}
 
 // --pick SEGMENT:PRESET, by segment; a later pick of the same segment wins.
 std::map<std::size_t, std::size_t> PicksOf(const TParsedArgs& args) {
@@ -54,7 +45,7 @@ TPalette Recolour(const TPalette& original, const TPresetFile& presets,
     const PalLib& lib = presets.PalLibs[s];
     const auto pick = picks.find(s);
     TColorMatrix matrix = lib.Presets.at(pick == picks.end() ? 0 : pick->second);
-    for (uint32_t& c : matrix.C) c = SliderValue(c);
+    for (uint32_t& c : matrix.C) c = ClampCoefficient(c);
     // A segment outside the palette recolours nothing, as in the tuner.
     TransformSegment(original, result, lib.StartIndex, lib.EndIndex, matrix);
   }
@@ -96,12 +87,6 @@ int RunRecolor(const TParsedArgs& args, TToolContext& context) {
   });
 }
 
-// 8 bits a channel, low bits filled from the channel's own low bits, as in the RGBA drawing.
-std::array<int, 3> Expand(RGB565 c) {
-  const int r5 = c >> 11, g6 = (c >> 5) & 0x3F, b5 = c & 0x1F;
-  return {r5 * 8 + r5 % 8, g6 * 4 + g6 % 4, b5 * 8 + b5 % 8};
-}
-
 int RunPalette(const TParsedArgs& args, TToolContext& context) {
   const std::string format = args.Value("--format").value_or("gpl");
   if (format != "gpl" && format != "hex") throw EUsage("--format must be gpl or hex");
@@ -123,8 +108,9 @@ int RunPalette(const TParsedArgs& args, TToolContext& context) {
     out += "GIMP Palette\nName: " + std::filesystem::path(path).filename().string() +
            "\nColumns: 16\n#\n";
     for (int i = 0; i < 256; ++i) {
-      const auto [r, g, b] = Expand(palette[i]);
-      std::snprintf(line, sizeof line, "%3d %3d %3d\t%d\n", r, g, b, i);
+      // As the RGBA drawing and the TGA export show the colour.
+      const TColor c = FilledColor(palette[i]);
+      std::snprintf(line, sizeof line, "%3d %3d %3d\t%d\n", c.R, c.G, c.B, i);
       out += line;
     }
   });
