@@ -54,6 +54,9 @@ echo "-- package"
 deb=$(ls "$build"/vistel_*_"$(dpkg --print-architecture)".deb)
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+# Debian's triggers refresh the MIME, desktop and icon databases; the package runs no scripts.
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Ev '^\./(control|md5sums)?$' || true)
+[ -z "$scripts" ] || fail "the package has maintainer scripts: $scripts"
 
 mkdir -p "$cache/archives"
 if [ ! -f "$cache/base.tar" ]; then
