@@ -35,7 +35,7 @@ std::pair<int64_t, int64_t> Visible(int64_t d, int32_t length, int size) {
   return {std::max<int64_t>(0, -d), std::min<int64_t>(length, int64_t{size} - d)};
 }
 
-// Plain per-cell drawing as the rules read, with no spans or word stores.
+// Plain per-cell drawing as the rules read, with no drawing aid or word stores.
 template <int N, typename Pixel>
 void ReferenceDraw(const TWasImage& img, TRaster<N>& target, int32_t X, int32_t Y, Pixel pixel) {
   const int64_t dx = int64_t{X} - img.KeyX, dy = int64_t{Y} - img.KeyY;

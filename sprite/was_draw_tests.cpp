@@ -275,7 +275,7 @@ TWasImage WideRows(int size, int seed) {
   return img;
 }
 
-// Drawing aids take a bounded amount of memory: an image too large for one is drawn run by run,
+// Drawing aids take a bounded amount of memory: an image too large for one is drawn cell by cell,
 // and aids that would together exceed the bound replace one another; the pixels stay the same.
 TEST(WasDraw, DrawsTheSameBeyondTheDrawingAidBudget) {
   const std::vector<TWasImage> images = {WideRows(3000, 1), WideRows(2100, 2), WideRows(2100, 3)};
