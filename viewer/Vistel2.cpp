@@ -9,8 +9,8 @@
 // The viewer state comes first and goes first; the application and its windows live in between.
 // No command line is read and nothing is read at start or written at the end.
 int main() {
-  auto global = std::make_unique<TMyGlobal>();
-  MyGlobal = global.get();
+  auto viewerState = std::make_unique<TMyGlobal>();
+  MyGlobal = viewerState.get();
 
   int argc = 1;
   char name[] = "vistel";
@@ -25,6 +25,6 @@ int main() {
   const int result = application.exec();
 
   MyGlobal = nullptr;
-  global.reset();
+  viewerState.reset();
   return result;
 }
