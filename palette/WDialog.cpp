@@ -6,17 +6,16 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "platform/files.h"
+#include "palette/preset_folders.h"
 #include "ui/file_list_box.h"
 #include "ui/handler_guard.h"
+#include "ui/label.h"
 #include "ui/message_boxes.h"
 #include "ui/tab_control.h"
 
 TWpalDialog* WpalDialog = nullptr;
 
 namespace {
-const QStringList kTabNames{QStringLiteral("梦幻调色板"), QStringLiteral("大话调色板")};
-
 QFont SongTi() {
   QFont font;
   font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun")});
@@ -45,7 +44,7 @@ TWpalDialog::TWpalDialog(QWidget* parent)
 
   TabControl1 = new TTabControl(this);
   TabControl1->setGeometry(8, 16, 409, 209);
-  for (const QString& name : kTabNames) TabControl1->AddTab(name);
+  for (const char* name : kPresetFolderNames) TabControl1->AddTab(QString::fromUtf8(name));
   TabControl1->OnChange = [this] { TabControl1Change(); };
 
   FileListBox1 = new TFileListBox(TabControl1);
@@ -67,10 +66,7 @@ TWpalDialog::TWpalDialog(QWidget* parent)
 bool TWpalDialog::Execute() { return exec() == QDialog::Accepted; }
 
 void TWpalDialog::FormCreate() {
-  const std::string programFolder = ProgramFolder();
-  for (std::size_t t = 0; t < Folders.size(); ++t) {
-    Folders[t] = programFolder + kTabNames[static_cast<int>(t)].toStdString();
-  }
+  for (std::size_t t = 0; t < Folders.size(); ++t) Folders[t] = PresetFolder(kPresetFolderNames[t]);
   FileName.clear();
   Label1->clear();
 }
@@ -89,7 +85,7 @@ void TWpalDialog::TabControl1Change() {
 void TWpalDialog::FileListBox1Change() {
   const int index = FileListBox1->ItemIndex();
   if (index < 0) return;
-  Label1->setText(FileListBox1->item(index)->text());
+  SetElidedText(Label1, FileListBox1->item(index)->text());
   FileName = FileListBox1->FileName();
 }
 

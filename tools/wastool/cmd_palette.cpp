@@ -5,6 +5,7 @@
 #include <string>
 
 #include "palette/preset_file.h"
+#include "palette/preset_folders.h"
 #include "palette/transform.h"
 #include "platform/error.h"
 #include "platform/files.h"
@@ -77,7 +78,7 @@ int RunRecolor(const TParsedArgs& args, TToolContext& context) {
   return ProcessOneFile(path, context, [&](std::string&) {
     if (!force && (FileExists(output) || SameFile(output, path)))
       throw Exception("\"" + output + "\" exists; give --force to replace it");
-    const TPresetFile presets = LoadPresets(*presetPath);
+    const TPresetFile presets = LoadPresets(FindPresetFile(*presetPath));
     TWasFile document;
     LoadSprite(document, path);
     TPalette original;
@@ -131,7 +132,9 @@ const TCommand kRecolorCommand{
     "limited to 0 to 512 like its sliders), and saves the sprite as OUT. Only the palette\n"
     "bytes differ.\n"
     "\n"
-    "  --preset FILE   the .wpal preset file\n"
+    "  --preset FILE   the .wpal preset file; a relative path that names no file from here\n"
+    "                  is looked up beside the program, then in the installed data folder\n"
+    "                  (--preset 梦幻调色板/四段换色.wpal works from any folder)\n"
     "  --pick S:P      preset P for segment S (both counted from 0); may be repeated\n"
     "  --force         replace OUT even if it exists (or is PATH itself)\n"
     "  -o, --output OUT\n",
