@@ -15,8 +15,8 @@
 int main(int argc, char** argv) {
   RemoveTemporariesOnSignals();
   const TCommandLine commandLine = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  auto global = std::make_unique<TMyGlobal>();
-  MyGlobal = global.get();
+  auto viewerState = std::make_unique<TMyGlobal>();
+  MyGlobal = viewerState.get();
 
   // The toolkit sees no arguments of its own.
   int toolkitArgc = 1;
@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
   const int result = application.exec();
 
   MyGlobal = nullptr;
-  global.reset();
+  viewerState.reset();
   return result;
 }
