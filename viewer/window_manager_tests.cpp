@@ -91,7 +91,10 @@ TEST_F(WindowManagerTest, MainWindowIsFramedAroundItsClientBelowTheMenuBar) {
 TEST_F(WindowManagerTest, CloseBoxOfTheMainWindowEndsTheProgram) {
   constexpr int kTimedOut = 7;
   QTimer::singleShot(0, [&] { wm_.Close(Form1); });
-  QTimer::singleShot(kWaitMs, [] { QCoreApplication::exit(kTimedOut); });
+  QTimer timeout;  // stops with the test, so it cannot end a later test's loop
+  timeout.setSingleShot(true);
+  QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(kTimedOut); });
+  timeout.start(kWaitMs);
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_FALSE(Form1->isVisible());
 }
