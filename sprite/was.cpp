@@ -12,10 +12,8 @@ namespace {
 constexpr std::size_t kFixedHeaderSize = 16;
 constexpr uint16_t kMinHeaderSize = 12;  // the six words after Magic and HeaderSize
 constexpr std::size_t kPaletteBytes = 512;
-// Largest total over a file's images: 256 Mi cells (512 MiB of decoded cells), every row counted
-// as the cells its two run indexes take, so that slots sharing one tall record cannot exhaust
-// memory either.
-constexpr int64_t kMaxTotalCells = int64_t{1} << 28;
+// kMaxTotalCells (was.h) counts every row as the cells its two run indexes take, so that slots
+// sharing one tall record cannot exhaust memory either.
 constexpr int64_t kCellsPerRow = 2 * sizeof(uint32_t) / sizeof(TWasCell);
 // Every image slot, a missing one too, counted as the cells its records and placeholder take.
 constexpr int64_t kCellsPerImage = (sizeof(TWasImage) + sizeof(TWasSpans)) / sizeof(TWasCell) + 1;

@@ -96,7 +96,7 @@ std::vector<uint8_t> EncodeWasRow(std::span<const TWasCell> row) {
   return out;
 }
 
-std::vector<uint8_t> EncodeWas(const TWasSource& source) {
+std::vector<uint8_t> EncodeWasHead(const TWasSource& source) {
   std::vector<uint8_t> out;
   for (const uint16_t word :
        {source.Header.Magic, source.Header.HeaderSize, source.Header.SpriteCount,
@@ -104,35 +104,47 @@ std::vector<uint8_t> EncodeWas(const TWasSource& source) {
         source.Header.KeyY})
     PutU16(out, word);
   out.insert(out.end(), source.ExtraHeader.begin(), source.ExtraHeader.end());
-  const std::size_t paletteStart = out.size();
   for (const RGB565 entry : source.Palette) PutU16(out, entry);
+  return out;
+}
 
+std::vector<uint8_t> EncodeWasImage(const TWasImage& image) {
+  const int64_t cells =
+      image.Height <= 0 || image.Width <= 0 ? 0 : int64_t{image.Width} * image.Height;
+  if (static_cast<int64_t>(image.Cells.size()) != cells) throw Exception("图片的像素数与宽高不符");
+  std::vector<uint8_t> out;
+  PutU32(out, static_cast<uint32_t>(image.KeyX));
+  PutU32(out, static_cast<uint32_t>(image.KeyY));
+  PutU32(out, static_cast<uint32_t>(image.Width));
+  PutU32(out, static_cast<uint32_t>(image.Height));
+  const std::size_t rowTable = out.size();
+  out.resize(rowTable + 4 * static_cast<std::size_t>(std::max(image.Height, 0)));
+  for (int32_t r = 0; r < image.Height; ++r) {
+    PutU32At(out, rowTable + 4 * static_cast<std::size_t>(r), static_cast<uint32_t>(out.size()));
+    if (cells == 0) continue;
+    const std::span<const TWasCell> row(image.Cells.data() + std::size_t(r) * image.Width,
+                                        static_cast<std::size_t>(image.Width));
+    const std::vector<uint8_t> codes = EncodeWasRow(row);
+    out.insert(out.end(), codes.begin(), codes.end());
+  }
+  return out;
+}
+
+std::vector<uint8_t> EncodeWas(const TWasSource& source) {
+  std::vector<uint8_t> out = EncodeWasHead(source);
+  const std::size_t paletteStart = out.size() - 2 * source.Palette.size();
   const std::size_t table = out.size();
   out.resize(table + 4 * source.Images.size());
   for (std::size_t i = 0; i < source.Images.size(); ++i) {
     if (!source.Images[i]) continue;
-    const TWasImage& image = *source.Images[i];
-    const int64_t cells =
-        image.Height <= 0 || image.Width <= 0 ? 0 : int64_t{image.Width} * image.Height;
-    if (static_cast<int64_t>(image.Cells.size()) != cells)
-      throw Exception("图片的像素数与宽高不符：第" + std::to_string(i) + "张");
-    const std::size_t start = out.size();
-    PutU32At(out, table + 4 * i, static_cast<uint32_t>(start - paletteStart));
-    PutU32(out, static_cast<uint32_t>(image.KeyX));
-    PutU32(out, static_cast<uint32_t>(image.KeyY));
-    PutU32(out, static_cast<uint32_t>(image.Width));
-    PutU32(out, static_cast<uint32_t>(image.Height));
-    const std::size_t rowTable = out.size();
-    out.resize(rowTable + 4 * static_cast<std::size_t>(std::max(image.Height, 0)));
-    for (int32_t r = 0; r < image.Height; ++r) {
-      PutU32At(out, rowTable + 4 * static_cast<std::size_t>(r),
-               static_cast<uint32_t>(out.size() - start));
-      if (cells == 0) continue;
-      const std::span<const TWasCell> row(image.Cells.data() + std::size_t(r) * image.Width,
-                                          static_cast<std::size_t>(image.Width));
-      const std::vector<uint8_t> codes = EncodeWasRow(row);
-      out.insert(out.end(), codes.begin(), codes.end());
+    std::vector<uint8_t> record;
+    try {
+      record = EncodeWasImage(*source.Images[i]);
+    } catch (const Exception& error) {
+      throw Exception(error.Message() + "：第" + std::to_string(i) + "张");
     }
+    PutU32At(out, table + 4 * i, static_cast<uint32_t>(out.size() - paletteStart));
+    out.insert(out.end(), record.begin(), record.end());
   }
   return out;
 }

@@ -27,6 +27,13 @@ TWasHeader MakeWasHeader(int sprites, int frames, int width, int height, int key
 // alpha pixel of alpha 0 (the blank cell is alpha 0, index 0). Throws for an alpha above 32.
 std::vector<uint8_t> EncodeWasRow(std::span<const TWasCell> row);
 
+// Everything before the image offset table: header, extra bytes and palette (Images unused).
+std::vector<uint8_t> EncodeWasHead(const TWasSource& source);
+
+// One image record: key point, size, row offset table (counted from the record's start) and
+// rows. Throws when the image's cells do not match its size.
+std::vector<uint8_t> EncodeWasImage(const TWasImage& image);
+
 // Encodes a whole file in the WAS layout: header, extra bytes, palette, one offset per image, then
 // each image record with its rows. Throws when an image's cells do not match its size.
 std::vector<uint8_t> EncodeWas(const TWasSource& source);

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
+#include "tools/wastool/export_pixels.h"
 #include "tools/wastool/runner.h"
 
 namespace {
@@ -96,12 +97,6 @@ int RunRecolor(const TParsedArgs& args, TToolContext& context) {
   });
 }
 
-// 8 bits a channel, low bits filled from the channel's own low bits, as in the RGBA drawing.
-std::array<int, 3> Expand(RGB565 c) {
-  const int r5 = c >> 11, g6 = (c >> 5) & 0x3F, b5 = c & 0x1F;
-  return {r5 * 8 + r5 % 8, g6 * 4 + g6 % 4, b5 * 8 + b5 % 8};
-}
-
 int RunPalette(const TParsedArgs& args, TToolContext& context) {
   const std::string format = args.Value("--format").value_or("gpl");
   if (format != "gpl" && format != "hex") throw EUsage("--format must be gpl or hex");
@@ -127,7 +122,7 @@ int RunPalette(const TParsedArgs& args, TToolContext& context) {
     out += "GIMP Palette\nName: " + std::filesystem::path(path).filename().string() +
            (original ? " (original)" : "") + "\nColumns: 16\n#\n";
     for (int i = 0; i < 256; ++i) {
-      const auto [r, g, b] = Expand(palette[i]);
+      const auto [r, g, b] = ExportedColour(palette[i]);
       std::snprintf(line, sizeof line, "%3d %3d %3d\t%d\n", r, g, b, i);
       out += line;
     }
