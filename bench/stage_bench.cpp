@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/output_file.h"
 #include "sprite/was_encoder.h"
 #include "viewer/global.h"
 
@@ -63,9 +63,9 @@ class TLoadedViewer {
              ("stage_bench-" + std::to_string(::getpid()) + ".was"))
                 .string();
     const std::vector<uint8_t> bytes = RealisticSprite();
-    TFileWriter writer(path_);
-    writer.Write(bytes.data(), bytes.size());
-    writer.Close();
+    TOutputFile file(path_);
+    file.Write(bytes);
+    file.Commit();
     viewer.OpenFile(path_);
   }
   ~TLoadedViewer() { std::filesystem::remove(path_); }

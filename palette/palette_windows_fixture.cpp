@@ -5,14 +5,12 @@
 #include <QTimer>
 
 #include "palette/WDialog.h"
-#include "palette/input.h"
 #include "palette/pal.h"
 #include "sprite/was_encoder.h"
 #include "ui/edit_box.h"
 #include "ui/radio_group.h"
 #include "ui/track_bar.h"
 #include "viewer/MainForm.h"
-#include "viewer/about.h"
 #include "viewer/global.h"
 
 RGB565 Word(uint32_t red, uint32_t green, uint32_t blue) {
@@ -102,13 +100,9 @@ void TPaletteWindowsTest::SetUp() {
   file.close();
 
   // As at start-up: the five windows exist before any file is loaded.
-  MyGlobal = new TMyGlobal;
-  Form1 = new TForm1;
-  AboutForm = new TAboutForm;
-  PalForm = new TPalForm;
-  InputForm = new TInputForm;
-  WpalDialog = new TWpalDialog;
-  ShowPaletteTuner = [] { PalForm->exec(); };
+  global_ = std::make_unique<TMyGlobal>();
+  MyGlobal = global_.get();
+  windows_ = CreateWindows();
   MyGlobal->AttachSurface(Form1);
   Form1->show();
   MyGlobal->OpenFile(spritePath_);
@@ -121,18 +115,8 @@ void TPaletteWindowsTest::SetUp() {
 
 void TPaletteWindowsTest::TearDown() {
   MyGlobal->AttachSurface(nullptr);
-  ShowPaletteTuner = nullptr;
-  delete WpalDialog;
-  delete InputForm;
-  delete PalForm;
-  delete AboutForm;
-  delete Form1;
-  delete MyGlobal;
-  WpalDialog = nullptr;
-  InputForm = nullptr;
-  PalForm = nullptr;
-  AboutForm = nullptr;
-  Form1 = nullptr;
+  windows_.reset();
+  global_.reset();
   MyGlobal = nullptr;
 }
 

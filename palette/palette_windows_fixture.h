@@ -7,12 +7,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "palette/preset_file.h"
 #include "sprite/was.h"
 #include "ui/testing/modal_answerer.h"
+#include "viewer/global.h"
+#include "viewer/windows.h"
 
 // Entry i has red i % 32, green (7 i) % 64 and blue 31 - i % 32, so every channel varies.
 TPalette MixedPalette();
@@ -59,4 +62,6 @@ class TPaletteWindowsTest : public testing::Test {
 
   QTemporaryDir temp_;
   std::string spritePath_;
+  std::unique_ptr<TMyGlobal> global_;
+  std::unique_ptr<TWindows> windows_;
 };

@@ -30,7 +30,6 @@ class TCanvas {
   void Draw(int x, int y, const TRaster24& source);
 
   void SetPenColor(TColor color) { pen_ = color; }
-  TColor PenColor() const { return pen_; }
   void MoveTo(int x, int y);
   // A solid one-pixel line from the current point that covers the current point and stops one
   // pixel short of (x, y), which becomes the current point.

@@ -10,37 +10,46 @@
 #include <filesystem>
 
 #include "platform/error.h"
+#include "platform/output_file.h"
+#include "platform/system_error.h"
 
 namespace {
 
-std::string Reason(int error) {
-  switch (error) {
-    case ENOENT:
-      return "文件或文件夹不存在";
-    case EACCES:
-    case EPERM:
-      return "没有访问权限";
-    case ENOSPC:
-      return "磁盘空间不足";
-    case EFBIG:
-      return "文件太大";
-    case EISDIR:
-      return "这是一个文件夹";
-    case EROFS:
-      return "磁盘是只读的";
-    default:
-      return "系统错误 " + std::to_string(error);
-  }
+// Whether a new file may take path's place: its folder is writable and no other name links to
+// it.
+bool CanReplace(const std::string& path, const struct stat& existing) {
+  if (existing.st_nlink > 1) return false;
+  const auto slash = path.rfind(kPathSeparator);
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-[[noreturn]] void Fail(const char* what, const std::string& path, int error) {
-  throw Exception(std::string(what) + "“" + path + "”：" + Reason(error));
+void RewriteInPlace(const std::string& path, const std::string& target, const struct stat& existing,
+                    std::span<const std::span<const uint8_t>> parts) {
+  off_t size = 0;
+  for (const auto& part : parts) size += static_cast<off_t>(part.size());
+  if (size > existing.st_size)
+    throw Exception("无法保存文件“" + path + "”：" +
+                    (existing.st_nlink > 1 ? "文件另有硬链接" : "文件所在的文件夹不可写") +
+                    "，而新内容比原文件长");
+  // The blocks are already the file's, so a full disk cannot cut the new content short.
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) ThrowFileError("无法写入文件", path, errno);
+  int error = 0;
+  for (const auto& part : parts)
+    if (error == 0 && !WriteAll(fd, part.data(), part.size())) error = errno;
+  if (error == 0 && ::ftruncate(fd, size) != 0) error = errno;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) ThrowFileError("无法写入文件", path, error);
 }
 
-// Writes all of size bytes; false with errno set when the system refuses.
-bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
+}  // namespace
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
   while (size > 0) {
-    const ssize_t done = ::write(fd, data, size);
+    const ssize_t done = ::write(fd, bytes, size);
     if (done < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -49,24 +58,26 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
       errno = ENOSPC;
       return false;
     }
-    data += done;
+    bytes += done;
     size -= static_cast<std::size_t>(done);
   }
   return true;
 }
 
-
-}  // namespace
-
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Fail("无法打开文件", path, errno);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) ThrowFileError("无法打开文件", path, errno);
   std::vector<uint8_t> bytes;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
     ::close(fd);
-    Fail("无法读取文件", path, error);
+    ThrowFileError("无法读取文件", path, error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(info.st_mode)) ThrowFileError("无法读取文件", path, EISDIR);
+    throw Exception("无法读取文件“" + path + "”：这不是普通文件");
   }
   bytes.reserve(static_cast<std::size_t>(info.st_size));
   uint8_t chunk[1 << 16];
@@ -76,7 +87,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
-      Fail("无法读取文件", path, error);
+      ThrowFileError("无法读取文件", path, error);
     }
     if (got == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + got);
@@ -86,53 +97,16 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 }
 
 void ReplaceFile(const std::string& path, std::span<const std::span<const uint8_t>> parts) {
-  // "dir/name" gets the temporary "dir/.name.XXXXXX", "name" gets ".name.XXXXXX".
-  const auto slash = path.rfind(kPathSeparator);
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  std::string temp = path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) Fail("无法创建文件", path, errno);
-
-  int error = 0;
-  for (const auto& part : parts) {
-    if (!WriteAll(fd, part.data(), part.size())) {
-      error = errno;
-      break;
-    }
-  }
+  const std::string target = FollowLinks(path);
   struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : [] {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    Fail("无法写入文件", path, error);
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+      !CanReplace(target, existing)) {
+    RewriteInPlace(path, target, existing, parts);
+    return;
   }
-}
-
-TFileWriter::TFileWriter(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) Fail("无法创建文件", path, errno);
-}
-
-TFileWriter::~TFileWriter() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-void TFileWriter::Write(const void* data, std::size_t size) {
-  if (!WriteAll(fd_, static_cast<const uint8_t*>(data), size)) Fail("无法写入文件", path_, errno);
-}
-
-void TFileWriter::Close() {
-  const int fd = fd_;
-  fd_ = -1;
-  if (fd >= 0 && ::close(fd) != 0) Fail("无法写入文件", path_, errno);
+  TOutputFile file(path, TOutputSync::ToDisk);
+  for (const auto& part : parts) file.Write(part);
+  file.Commit();
 }
 
 bool FileExists(const std::string& path) {

@@ -12,26 +12,14 @@
 // Reads the whole file into memory in one step.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
-// Writes parts, in order, as the new content of path. The bytes go to a temporary file in the
-// same folder, which is flushed to disk and then renamed over path (keeping the permission bits
-// of a file that was there). On any failure path is untouched and the temporary file is gone.
+// Saves parts, in order, as the new content of the user's file path, through TOutputFile (synced
+// to the disk): a symbolic link stays and its target is replaced. Where a new file cannot replace
+// it (its folder is not writable, or it has other hard links) the file is rewritten in place when
+// the new content is no longer than it; otherwise the save fails with the file untouched.
 void ReplaceFile(const std::string& path, std::span<const std::span<const uint8_t>> parts);
 
-// A file created (or truncated) for writing in order; closed by Close or by the destructor.
-class TFileWriter {
- public:
-  explicit TFileWriter(const std::string& path);
-  ~TFileWriter();
-  TFileWriter(const TFileWriter&) = delete;
-  TFileWriter& operator=(const TFileWriter&) = delete;
-
-  void Write(const void* data, std::size_t size);
-  void Close();
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
+// Writes all of size bytes to descriptor fd; false with errno set when the system refuses.
+bool WriteAll(int fd, const void* data, std::size_t size);
 
 bool FileExists(const std::string& path);
 

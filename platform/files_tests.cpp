@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
 
@@ -21,6 +22,11 @@ class FilesTest : public testing::Test {
   std::string Read(const std::string& name) const {
     const auto bytes = ReadWholeFile(Path(name));
     return std::string(bytes.begin(), bytes.end());
+  }
+  void Replace(const std::string& name, const std::string& text) const {
+    const std::span<const uint8_t> parts[] = {
+        {reinterpret_cast<const uint8_t*>(text.data()), text.size()}};
+    ReplaceFile(Path(name), parts);
   }
   std::size_t EntryCount() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_.Path()), {}));
@@ -72,16 +78,47 @@ TEST_F(FilesTest, FailedReplaceLeavesNothingBehind) {
   EXPECT_EQ(EntryCount(), 1u);
 }
 
-TEST_F(FilesTest, WriterCreatesTruncatesAndNamesFileOnError) {
-  Write("out.tga", "0123456789");
-  {
-    TFileWriter w(Path("out.tga"));
-    w.Write("ab", 2);
-    w.Close();
-  }
-  EXPECT_EQ(Read("out.tga"), "ab");
-  const std::string bad = Path("no/such/out.tga");
-  EXPECT_NE(MessageOf([&] { TFileWriter w(bad); }).find(bad), std::string::npos);
+TEST_F(FilesTest, ReplaceThroughALinkKeepsTheLink) {
+  Write("real.was", "old");
+  fs::create_symlink("real.was", Path("link.was"));
+  Replace("link.was", "new");
+  EXPECT_TRUE(fs::is_symlink(Path("link.was")));
+  EXPECT_EQ(Read("real.was"), "new");
+  EXPECT_EQ(EntryCount(), 2u);
+}
+
+TEST_F(FilesTest, ReplaceKeepsHardLinksByRewritingInPlaceWhatIsNoLonger) {
+  Write("a.was", "0123456789");
+  fs::create_hard_link(Path("a.was"), Path("b.was"));
+  Replace("a.was", "abcdefgh");
+  EXPECT_EQ(Read("b.was"), "abcdefgh");
+  EXPECT_EQ(fs::hard_link_count(Path("a.was")), 2u);
+
+  const std::string message = MessageOf([&] { Replace("a.was", "far longer than the file"); });
+  EXPECT_NE(message.find("“" + Path("a.was") + "”：文件另有硬链接"), std::string::npos) << message;
+  EXPECT_EQ(Read("b.was"), "abcdefgh");
+  EXPECT_EQ(EntryCount(), 2u);
+}
+
+TEST_F(FilesTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace) {
+  fs::create_directory(Path("locked"));
+  Write("locked/x.was", "0123456789");
+  ::chmod(Path("locked/x.was").c_str(), 0640);
+  HandToUnprivilegedUser(folder_.Path());
+  ::chmod(Path("locked").c_str(), 0555);
+  const TChildOptions unprivileged{.Unprivileged = true};
+  EXPECT_EQ(MessageInChild([&] { Replace("locked/x.was", "abcdefghij"); }, unprivileged), "");
+  EXPECT_EQ(Read("locked/x.was"), "abcdefghij");
+  struct stat info {};
+  ASSERT_EQ(::stat(Path("locked/x.was").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  const std::string message =
+      MessageInChild([&] { Replace("locked/x.was", "longer than the file"); }, unprivileged);
+  EXPECT_NE(message.find("文件所在的文件夹不可写"), std::string::npos) << message;
+  EXPECT_EQ(Read("locked/x.was"), "abcdefghij");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("locked")), {}), 1);
+  ::chmod(Path("locked").c_str(), 0755);
 }
 
 TEST_F(FilesTest, ListsMatchingRegularFilesByNameSorted) {

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
+#include "platform/output_file.h"
 #include "sprite/tga_names.h"
 #include "sprite/was.h"
 
@@ -45,11 +46,11 @@ void TWasFile::ExportTga() const {
   for (std::size_t i = 0; i < Images.size(); ++i) {
     const int sprite = static_cast<int>(i / Header.FrameCount);
     const int frame = static_cast<int>(i % Header.FrameCount);
-    TFileWriter file(TgaImageName(base, sprite, frame));
+    TOutputFile file(TgaImageName(base, sprite, frame));
     file.Write(tgaHeader, sizeof tgaHeader);
     scratch.Clear();
     DrawImageRGBA(scratch, Header.KeyX, Header.KeyY, static_cast<int32_t>(i));
     for (int y = height - 1; y >= 0; --y) file.Write(scratch.ScanLine(y), rowBytes);
-    file.Close();
+    file.Commit();
   }
 }

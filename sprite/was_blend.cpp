@@ -50,6 +50,8 @@ inline __m128i Chunk16(const uint8_t* d, const uint8_t* s, const uint8_t* a) {
   return _mm_packus_epi16(lo, hi);
 }
 
+}  // namespace
+
 void BlendBytesSse2(uint8_t* d, const uint8_t* s, const uint8_t* a, std::size_t n) {
   constexpr std::size_t kChunk = 16;
   if (n < kChunk) return BlendBytesScalar(d, s, a, n);
@@ -58,6 +60,8 @@ void BlendBytesSse2(uint8_t* d, const uint8_t* s, const uint8_t* a, std::size_t 
   for (std::size_t k = 0; k < lastAt; k += kChunk) Store16(d + k, Chunk16(d + k, s + k, a + k));
   Store16(d + lastAt, last);
 }
+
+namespace {
 
 __attribute__((target("avx2"))) inline __m256i Load32(const uint8_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -90,6 +94,8 @@ __attribute__((target("avx2"))) inline __m256i Chunk32(const uint8_t* d, const u
       _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_unpackhi_epi8(bias, zero)), 5));
 }
 
+}  // namespace
+
 __attribute__((target("avx2"))) void BlendBytesAvx2(uint8_t* d, const uint8_t* s, const uint8_t* a,
                                                     std::size_t n) {
   constexpr std::size_t kChunk = 32;
@@ -100,20 +106,12 @@ __attribute__((target("avx2"))) void BlendBytesAvx2(uint8_t* d, const uint8_t* s
   Store32(d + lastAt, last);
 }
 
-}  // namespace
-
 TBlendBytes BlendBytesFunction() {
   static const TBlendBytes chosen =
       __builtin_cpu_supports("avx2") ? BlendBytesAvx2 : BlendBytesSse2;
   return chosen;
 }
 
-std::vector<TBlendBytes> BlendBytesVersions() {
-  std::vector<TBlendBytes> versions{BlendBytesScalar, BlendBytesSse2};
-  if (__builtin_cpu_supports("avx2")) versions.push_back(BlendBytesAvx2);
-  return versions;
-}
 #else
 TBlendBytes BlendBytesFunction() { return BlendBytesScalar; }
-std::vector<TBlendBytes> BlendBytesVersions() { return {BlendBytesScalar}; }
 #endif

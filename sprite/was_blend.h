@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // Source bytes are colour values with their two low bits free (multiples of 4), which carry the
 // kind of the byte's cell so that a chunk of bytes can be classed without reading its alpha.
@@ -18,8 +17,12 @@ using TBlendBytes = void (*)(uint8_t* d, const uint8_t* s, const uint8_t* a, std
 // The fastest version this processor runs, chosen once.
 TBlendBytes BlendBytesFunction();
 
-// Every version this processor runs, the chosen one among them; for tests.
-std::vector<TBlendBytes> BlendBytesVersions();
-
 // One byte at a time: the rule itself, for short ranges.
 void BlendBytesScalar(uint8_t* d, const uint8_t* s, const uint8_t* a, std::size_t n);
+
+#if defined(__x86_64__)
+// 16 bytes at a time; every x86-64 processor runs it.
+void BlendBytesSse2(uint8_t* d, const uint8_t* s, const uint8_t* a, std::size_t n);
+// 32 bytes at a time; only for a processor that supports AVX2.
+void BlendBytesAvx2(uint8_t* d, const uint8_t* s, const uint8_t* a, std::size_t n);
+#endif

@@ -7,6 +7,16 @@
 
 namespace {
 
+// Every version this processor runs.
+std::vector<TBlendBytes> BlendBytesVersions() {
+  std::vector<TBlendBytes> versions{BlendBytesScalar};
+#if defined(__x86_64__)
+  versions.push_back(BlendBytesSse2);
+  if (__builtin_cpu_supports("avx2")) versions.push_back(BlendBytesAvx2);
+#endif
+  return versions;
+}
+
 // Every version, over every length up to a few chunks and at every start within a buffer, against
 // the rule written out; bytes outside the range stay as they were.
 TEST(BlendBytes, EveryVersionFollowsTheRuleAndStaysInItsRange) {

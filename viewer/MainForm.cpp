@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "palette/pal.h"
 #include "ui/desktop_shell.h"
 #include "ui/handler_guard.h"
 #include "ui/settings.h"
@@ -18,7 +19,6 @@
 #include "viewer/main_pictures.h"
 
 TForm1* Form1 = nullptr;
-void (*ShowPaletteTuner)() = nullptr;
 
 namespace {
 
@@ -207,9 +207,7 @@ void TForm1::CloseFileMenuClick() { MyGlobal->CloseFile(); }
 void TForm1::X1Click() { close(); }
 void TForm1::DarkBgMenuClick() { MyGlobal->ToggleDarkBackground(); }
 
-void TForm1::WpalMenuClick() {
-  if (ShowPaletteTuner) ShowPaletteTuner();
-}
+void TForm1::WpalMenuClick() { PalForm->exec(); }
 
 void TForm1::N6Click() { OpenWebAddress(kTutorialAddress); }
 void TForm1::BlogE1Click() { OpenWebAddress(kBlogAddress); }

@@ -107,8 +107,4 @@ class TForm1 : public QMainWindow, public TMainSurface {
   QWidget* stageArea_;  // the central widget; FormPaint draws on it
 };
 
-// Shows the palette tuner modally and returns when it closes. Set at start-up once the tuner
-// window exists; while it is unset the palette command has nothing to show.
-extern void (*ShowPaletteTuner)();
-
 extern TForm1* Form1;

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "palette/pal.h"
 #include "platform/testing/error_message.h"
 #include "sprite/was.h"
 #include "ui/settings.h"
@@ -267,21 +268,24 @@ TEST_F(MainFormTest, DisabledCommandsIgnoreShortcutsAndButtons) {
   EXPECT_EQ(answerer_.Pending(), 0);
 }
 
-int tunerShowings = 0;
-
-TEST_F(MainFormTest, PaletteCommandHandsOverOnlyWhileAFileIsLoaded) {
-  tunerShowings = 0;
-  ShowPaletteTuner = [] { ++tunerShowings; };
+TEST_F(MainFormTest, PaletteCommandShowsTheTunerOnlyWhileAFileIsLoaded) {
   auto choose = [] {
     Form1->WpalMenu->trigger();
     QTest::mouseClick(ButtonOf(Form1->ToolButton4), Qt::LeftButton);
   };
   choose();
-  EXPECT_EQ(tunerShowings, 0);
+  EXPECT_EQ(answerer_.Pending(), 0);
   MyGlobal->OpenFile(WriteSprite("tune.was", 1, 1));
+  int tunerShowings = 0;
+  const auto closeTuner = [&](QWidget* modal) {
+    EXPECT_EQ(modal, PalForm);
+    ++tunerShowings;
+    PalForm->close();
+  };
+  answerer_.Then(closeTuner).Then(closeTuner);
   choose();
   EXPECT_EQ(tunerShowings, 2);
-  ShowPaletteTuner = nullptr;
+  EXPECT_FALSE(PalForm->isVisible());
 }
 
 TEST_F(MainFormTest, DialogsHandTheChosenPathOver) {

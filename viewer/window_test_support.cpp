@@ -10,10 +10,7 @@ void WindowTest::SetUp() {
   ASSERT_TRUE(folder_.isValid());
   global_ = std::make_unique<TMyGlobal>();
   MyGlobal = global_.get();
-  form_ = std::make_unique<TForm1>();
-  Form1 = form_.get();
-  about_ = std::make_unique<TAboutForm>();
-  AboutForm = about_.get();
+  windows_ = CreateWindows();
   MyGlobal->AttachShell(&shell_);
   MyGlobal->AttachSurface(Form1);
   Form1->show();
@@ -26,10 +23,7 @@ void WindowTest::TearDown() {
   EXPECT_EQ(answerer_.Pending(), 0) << "answers for windows that never opened";
   MyGlobal->AttachSurface(nullptr);
   MyGlobal->AttachShell(nullptr);
-  about_.reset();
-  form_.reset();
-  AboutForm = nullptr;
-  Form1 = nullptr;
+  windows_.reset();
   MyGlobal = nullptr;
   global_.reset();
 }

@@ -11,6 +11,7 @@
 #include "viewer/MainForm.h"
 #include "viewer/about.h"
 #include "viewer/global.h"
+#include "viewer/windows.h"
 
 // Start-up as the program does it: the viewer state, then the windows created hidden, then the
 // main window shown. Modal windows are answered from answerer_; one without an answer fails.
@@ -27,6 +28,5 @@ class WindowTest : public ::testing::Test {
   TModalAnswerer answerer_;
   TDesktopShell shell_;
   std::unique_ptr<TMyGlobal> global_;
-  std::unique_ptr<TForm1> form_;
-  std::unique_ptr<TAboutForm> about_;
+  std::unique_ptr<TWindows> windows_;
 };

@@ -100,17 +100,13 @@ int RunRecolor(const TParsedArgs& args, TToolContext& context) {
 int RunPalette(const TParsedArgs& args, TToolContext& context) {
   const std::string format = args.Value("--format").value_or("gpl");
   if (format != "gpl" && format != "hex") throw EUsage("--format must be gpl or hex");
-  const bool original = args.Has("--original");
   const std::string path = SinglePathOf(args);
 
   return ProcessOneFile(path, context, [&](std::string& out) {
     TWasFile document;
     LoadSprite(document, path);
     TPalette palette;
-    if (original)
-      document.GetOriginalPalette(palette);
-    else
-      document.GetPalette(palette);
+    document.GetPalette(palette);
     char line[32];
     if (format == "hex") {
       for (RGB565 c : palette) {
@@ -120,7 +116,7 @@ int RunPalette(const TParsedArgs& args, TToolContext& context) {
       return;
     }
     out += "GIMP Palette\nName: " + std::filesystem::path(path).filename().string() +
-           (original ? " (original)" : "") + "\nColumns: 16\n#\n";
+           "\nColumns: 16\n#\n";
     for (int i = 0; i < 256; ++i) {
       const auto [r, g, b] = ExportedColour(palette[i]);
       std::snprintf(line, sizeof line, "%3d %3d %3d\t%d\n", r, g, b, i);
@@ -131,7 +127,7 @@ int RunPalette(const TParsedArgs& args, TToolContext& context) {
 
 constexpr std::array kRecolorOptions{Valued("--preset"), Valued("--pick"), Flag("--force"),
                                      kOutputOption};
-constexpr std::array kPaletteOptions{Flag("--original"), Valued("--format")};
+constexpr std::array kPaletteOptions{Valued("--format")};
 
 }  // namespace
 
@@ -152,11 +148,10 @@ const TCommand kRecolorCommand{
 
 const TCommand kPaletteCommand{
     "palette", "print a sprite file's palette as a GIMP palette or hex words",
-    "usage: wastool palette [--original] [--format gpl|hex] PATH\n"
+    "usage: wastool palette [--format gpl|hex] PATH\n"
     "\n"
-    "Prints the working palette (the one saved in the file) on standard output.\n"
+    "Prints the palette saved in the file on standard output.\n"
     "\n"
-    "  --original      the palette as loaded instead (the same for a file on disk)\n"
     "  --format gpl    a GIMP palette: 256 lines \"R G B<tab>index\" (default)\n"
     "  --format hex    256 lines of four hexadecimal digits, the RGB565 words\n",
     kPaletteOptions, RunPalette};

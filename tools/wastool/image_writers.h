@@ -16,7 +16,7 @@ void EncodePng(const TRaster24& image, std::vector<uint8_t>& out);
 // Binary PPM (P6) of a 24-bit raster.
 std::vector<uint8_t> EncodePpm(const TRaster24& image);
 
-// Creates or replaces path with bytes, through the file layer.
+// Creates or replaces path with bytes, through one TOutputFile.
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 
 // An endlessly looping animation, built frame by frame; every frame has the size given at

@@ -124,10 +124,12 @@ TEST(TPaletteTest, GimpAndHexFormatsListAll256Entries) {
   EXPECT_NE(gpl.Out.find("\t1\n128 128 128\t2\n"), std::string::npos);
   EXPECT_EQ(std::count(gpl.Out.begin(), gpl.Out.end(), '\n'), 4 + 256);
 
-  const TRunResult hex = RunTool({"palette", "--original", "--format", "hex", path});
+  const TRunResult hex = RunTool({"palette", "--format", "hex", path});
   ASSERT_EQ(hex.Status, kExitOk);
   EXPECT_EQ(hex.Out.substr(0, 15), "1234\nFFFF\n8410\n");
   EXPECT_EQ(hex.Out.size(), 256u * 5);
+  // A file just loaded has one palette, so there is no choice of which to print.
+  EXPECT_EQ(RunTool({"palette", "--original", path}).Status, kExitUsage);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/error.h"
-#include "platform/files.h"
+#include "platform/output_file.h"
 #include "tools/wastool/image_writers.h"
 
 namespace {
@@ -51,7 +51,7 @@ std::vector<uint8_t> EncodePpm(const TRaster24& image) {
 }
 
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
-  TFileWriter file(path);
-  file.Write(bytes.data(), bytes.size());
-  file.Close();
+  TOutputFile file(path);
+  file.Write(bytes);
+  file.Commit();
 }

@@ -1,0 +1,127 @@
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <random>
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/system_error.h"
+#include "platform/temporary_files.h"
+
+namespace {
+
+// The system's own limit on links followed in one path.
+constexpr int kMaxLinkDepth = 40;
+// Longest file name of the usual file systems; the temporary's name must fit too.
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr char kSuffixChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kSuffixLength = 6;
+constexpr int kNameAttempts = 100;
+
+// "dir/name" gives "dir/", "name" gives "".
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind(kPathSeparator);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string RandomSuffix() {
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::string suffix(kSuffixLength, ' ');
+  for (char& c : suffix) c = kSuffixChars[random() % (sizeof kSuffixChars - 1)];
+  return suffix;
+}
+
+}  // namespace
+
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int depth = 0;; ++depth) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    if (depth == kMaxLinkDepth) ThrowFileError("无法创建文件", path, ELOOP);
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+    if (error) ThrowFileError("无法创建文件", path, error.value());
+    current = target.is_absolute() ? target.string() : FolderOf(current) + target.string();
+  }
+}
+
+TOutputFile::TOutputFile(const std::string& path, TOutputSync sync)
+    : path_(path), target_(FollowLinks(path)), sync_(sync) {
+  struct stat existing {};
+  const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) ThrowFileError("无法创建文件", path_, EISDIR);
+  if (exists && !S_ISREG(existing.st_mode)) {
+    // A device or FIFO cannot be replaced by a file: it takes the bytes as they come.
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) ThrowFileError("无法创建文件", path_, errno);
+    return;
+  }
+  const std::string folder = FolderOf(target_);
+  const std::string name =
+      target_.substr(folder.size()).substr(0, kMaxNameBytes - kSuffixLength - 2);
+  // The kernel applies the umask to a new file's bits; an existing file's are copied below.
+  const mode_t mode = exists ? existing.st_mode & 0777 : 0666;
+  for (int attempt = 1;; ++attempt) {
+    temporary_ = folder + "." + name + "." + RandomSuffix();
+    fd_ = CreateRegisteredTemporary(temporary_.c_str(), [&] {
+      return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    });
+    if (fd_ >= 0) break;
+    if (errno != EEXIST || attempt == kNameAttempts) {
+      const int error = errno;
+      temporary_.clear();
+      ThrowFileError("无法创建文件", path_, error);
+    }
+  }
+  registered_ = true;
+  if (!exists) return;
+  // Owner and group where the process may set them; otherwise the writer's own.
+  if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+      ::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
+    [[maybe_unused]] const int groupOnly = ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
+  }
+  if (::fchmod(fd_, existing.st_mode & 07777) != 0) {
+    const int error = errno;
+    Discard();
+    ThrowFileError("无法创建文件", path_, error);
+  }
+}
+
+TOutputFile::~TOutputFile() { Discard(); }
+
+void TOutputFile::Write(const void* data, std::size_t size) {
+  if (fd_ < 0) ThrowFileError("无法写入文件", path_, EBADF);
+  if (!WriteAll(fd_, data, size)) ThrowFileError("无法写入文件", path_, errno);
+}
+
+void TOutputFile::Commit() {
+  if (fd_ < 0) ThrowFileError("无法写入文件", path_, EBADF);
+  int error = 0;
+  if (!temporary_.empty() && sync_ == TOutputSync::ToDisk && ::fsync(fd_) != 0) error = errno;
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  if (error == 0 && !temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
+    error = errno;
+  if (error != 0) {
+    Discard();
+    ThrowFileError("无法写入文件", path_, error);
+  }
+  if (registered_) UnregisterTemporary(temporary_.c_str());
+  registered_ = false;
+  temporary_.clear();
+}
+
+void TOutputFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (registered_) UnregisterTemporary(temporary_.c_str());
+  registered_ = false;
+  temporary_.clear();
+}

@@ -1,0 +1,147 @@
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/testing/child_process.h"
+#include "platform/testing/error_message.h"
+#include "platform/testing/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OutputFileTest : public testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
+  std::string Read(const std::string& name) const {
+    const auto bytes = ReadWholeFile(Path(name));
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // Every entry below the folder, hidden ones too, sorted.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_.Path()))
+      names.push_back(entry.path().lexically_relative(folder_.Path()).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static void WriteWhole(const std::string& path, const std::string& text) {
+    TOutputFile file(path);
+    file.Write(text.data(), text.size());
+    file.Commit();
+  }
+
+  TTempFolder folder_;
+};
+
+TEST_F(OutputFileTest, TheFinalNameHoldsTheOldFileUntilCommit) {
+  folder_.Write("out.png", "old");
+  {
+    TOutputFile file(Path("out.png"));
+    file.Write("new", 3);
+    EXPECT_EQ(Read("out.png"), "old");
+    const auto entries = Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].starts_with(".out.png.")) << entries[0];
+    file.Commit();
+  }
+  EXPECT_EQ(Read("out.png"), "new");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
+}
+
+TEST_F(OutputFileTest, AnUnfinishedOrFailedOutputLeavesNoFile) {
+  {
+    TOutputFile file(Path("dropped.tga"));
+    file.Write("abc", 3);
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
+
+  // The second write goes past the file size limit and fails part-way.
+  const std::string block(4096, 'x');
+  const std::string message = MessageInChild(
+      [&] {
+        TOutputFile file(Path("cut.tga"));
+        file.Write(block.data(), block.size());
+        file.Write(block.data(), block.size());
+        file.Commit();
+      },
+      {.FileSizeLimit = 6000});
+  EXPECT_NE(message.find("“" + Path("cut.tga") + "”：文件太大"), std::string::npos) << message;
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
+
+  const std::string inMissingFolder = Path("no/such/out.tga");
+  EXPECT_NE(MessageOf([&] { TOutputFile file(inMissingFolder); }).find(inMissingFolder),
+            std::string::npos);
+  fs::create_directory(Path("taken"));
+  EXPECT_NE(MessageOf([&] { TOutputFile file(Path("taken")); }).find("这是一个文件夹"),
+            std::string::npos);
+}
+
+TEST_F(OutputFileTest, AnExistingFileKeepsItsBitsAndOwnerAndANewOneGetsWhatTheUmaskLeaves) {
+  const std::string kept = folder_.Write("kept.png", "old");
+  ::chmod(kept.c_str(), 0604);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(kept.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
+  }
+  WriteWhole(kept, "new");
+  struct stat info {};
+  ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, kUnprivilegedId);
+    EXPECT_EQ(info.st_gid, kUnprivilegedId);
+  }
+
+  const mode_t mask = ::umask(027);
+  WriteWhole(Path("fresh.png"), "new");
+  ::umask(mask);
+  ASSERT_EQ(::stat(Path("fresh.png").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(OutputFileTest, ALinkStaysAndItsTargetIsReplacedInItsOwnFolder) {
+  fs::create_directory(Path("sub"));
+  folder_.Write("sub/real.png", "old");
+  fs::create_symlink("sub/real.png", Path("link.png"));
+  fs::create_symlink("link.png", Path("chain.png"));
+  WriteWhole(Path("chain.png"), "new");
+  EXPECT_TRUE(fs::is_symlink(Path("chain.png")));
+  EXPECT_TRUE(fs::is_symlink(Path("link.png")));
+  EXPECT_EQ(Read("sub/real.png"), "new");
+
+  // A dangling link gets its target made.
+  fs::create_symlink("sub/made.png", Path("dangling.png"));
+  WriteWhole(Path("dangling.png"), "made");
+  EXPECT_TRUE(fs::is_symlink(Path("dangling.png")));
+  EXPECT_EQ(Read("sub/made.png"), "made");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"chain.png", "dangling.png", "link.png", "sub",
+                                                 "sub/made.png", "sub/real.png"}));
+
+  fs::create_symlink("loop.png", Path("loop.png"));
+  const std::string message = MessageOf([&] { TOutputFile file(Path("loop.png")); });
+  EXPECT_NE(message.find("“" + Path("loop.png") + "”：符号链接的层数太多"), std::string::npos)
+      << message;
+}
+
+TEST_F(OutputFileTest, AFifoTakesTheBytesAsTheyCome) {
+  const std::string fifo = Path("out.ppm");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  WriteWhole(fifo, "P6");
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 2);
+  ::close(reader);
+  EXPECT_EQ(std::string(got), "P6");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+}  // namespace
