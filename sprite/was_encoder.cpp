@@ -141,7 +141,7 @@ std::vector<uint8_t> EncodeWas(const TWasSource& source) {
     try {
       record = EncodeWasImage(*source.Images[i]);
     } catch (const Exception& error) {
-      throw Exception(error.Message() + "：第" + std::to_string(i) + "张");
+      throw Exception(std::string(error.what()) + "：第" + std::to_string(i) + "张");
     }
     PutU32At(out, table + 4 * i, static_cast<uint32_t>(out.size() - paletteStart));
     out.insert(out.end(), record.begin(), record.end());

@@ -5,9 +5,9 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/output_file.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
-#include "tools/wastool/image_writers.h"
 #include "tools/wastool/manifest.h"
 #include "tools/wastool/new_sprite.h"
 #include "tools/wastool/pack.h"
@@ -142,7 +142,10 @@ int RunPack(const TParsedArgs& args, TToolContext&) {
     throw Exception("\"" + output + "\" exists; give --force to replace it");
   const std::vector<uint8_t> bytes =
       grid ? PackFrames(args, dither) : PackFolder(args.Positionals().front(), basePath);
-  WriteBytes(output, bytes);
+  // A sprite file is the user's work, so it is on the disk before it takes its name.
+  TOutputFile file(output, TOutputSync::ToDisk);
+  file.Write(bytes);
+  file.Commit();
   return kExitOk;
 }
 
