@@ -95,9 +95,12 @@ TEST_F(TPackTest, FramesOfAtMost256ExportedColoursComeOutExactly) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(SamePixels(frames[i], ReadTga(temp_.Path("new" + std::to_string(i / 2) + "00" +
                                                          std::to_string(i % 2) + ".tga"))));
-    // Cut to the drawn pixels.
+    // Cut to the drawn pixels, columns 2 to 9 and rows 1 to 7, keyed where the frame's key lies.
     const TWasImage& image = document.GetImages()[i];
-    if (i != 2) EXPECT_LT(image.Width * image.Height, 12 * 9);
+    if (i != 2) {
+      EXPECT_EQ(std::vector<int>({image.KeyX, image.KeyY, image.Width, image.Height}),
+                std::vector<int>({3, 6, 8, 7}));
+    }
   }
 }
 
