@@ -1,5 +1,6 @@
 #include <array>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "platform/error.h"
@@ -50,12 +51,43 @@ void PrepareFolder(const fs::path& folder, const TManifest& manifest, bool force
                       "\" exists; give --force to replace it");
 }
 
+// Draws, encodes and writes every image of manifest on jobs workers. The document draws on one
+// thread at a time, so the workers take turns to draw; encoding and writing overlap.
+void WriteImages(const TWasFile& document, const TManifest& manifest, const fs::path& folder,
+                 unsigned jobs) {
+  std::mutex drawing;
+  std::string failure;
+  RunOrdered(
+      manifest.Images.size(), jobs,
+      [&](std::size_t i, TFileResult& result) {
+        try {
+          TRaster32 canvas(manifest.CanvasWidth, manifest.CanvasHeight);
+          {
+            std::lock_guard lock(drawing);
+            RenderOnCanvas(document, manifest, static_cast<int>(i), canvas);
+          }
+          std::vector<uint8_t> png;
+          EncodePng(canvas, png);
+          WriteBytes((folder / manifest.Images[i].File).string(), png);
+        } catch (...) {
+          result.Error = CurrentErrorMessage();
+        }
+      },
+      [&](std::size_t, const TFileResult& result) {
+        if (failure.empty()) failure = result.Error;
+      },
+      [](std::size_t) {});
+  if (!failure.empty()) throw Exception(failure);
+}
+
 int RunUnpack(const TParsedArgs& args, TToolContext& context) {
   const auto out = args.Value("--out");
   if (!out || out->empty()) throw EUsage("--out DIR is required");
   const fs::path folder(*out);
   const bool force = args.Has("--force");
   const std::string path = SinglePathOf(args);
+  ApplyJobs(args, context);
+  const unsigned jobs = context.Jobs;
 
   return ProcessOneFile(path, context, [&](std::string&) {
     TWasFile document;
@@ -63,26 +95,20 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
     const TManifest manifest =
         ManifestOf(document, TgaBaseName(fs::path(path).filename().string()));
     PrepareFolder(folder, manifest, force);
-    TRaster32 canvas(manifest.CanvasWidth, manifest.CanvasHeight);
-    std::vector<uint8_t> png;
-    for (std::size_t i = 0; i < manifest.Images.size(); ++i) {
-      RenderOnCanvas(document, manifest, static_cast<int>(i), canvas);
-      EncodePng(canvas, png);
-      WriteBytes((folder / manifest.Images[i].File).string(), png);
-    }
+    WriteImages(document, manifest, folder, jobs);
     const std::string text = ManifestText(manifest);
     WriteBytes((folder / kManifestName).string(),
                {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
   });
 }
 
-constexpr std::array kUnpackOptions{Valued("--out"), Flag("--force")};
+constexpr std::array kUnpackOptions{Valued("--out"), Flag("--force"), kJobsOption};
 
 }  // namespace
 
 const TCommand kUnpackCommand{
     "unpack", "write a sprite file's images as PNG files and the rest as a manifest",
-    "usage: wastool unpack [--force] --out DIR PATH\n"
+    "usage: wastool unpack [--force] [-j N] --out DIR PATH\n"
     "\n"
     "Writes every image of the sprite file as an RGBA PNG file in DIR, named like the TGA\n"
     "export's files (hero0000.png), all of one size, each image placed by its key point on\n"
@@ -93,5 +119,6 @@ const TCommand kUnpackCommand{
     "\n"
     "  --out DIR    the folder to write into (made if needed)\n"
     "  --force      replace an earlier unpack in DIR (its PNG files are removed first) or\n"
-    "               files of the same names\n",
+    "               files of the same names\n"
+    "  -j, --jobs N images written at once (default: one per core)\n",
     kUnpackOptions, RunUnpack};
