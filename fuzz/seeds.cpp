@@ -5,16 +5,14 @@
 #include <algorithm>
 
 #include "palette/preset_file.h"
+#include "platform/byte_writer.h"
+#include "sprite/was_codes.h"
 #include "sprite/was_encoder.h"
 #include "tools/wastool/image_writers.h"
 #include "tools/wastool/manifest.h"
 #include "tools/wastool/unpack.h"
 
 namespace {
-
-void Put32(Bytes& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
 
 // An image whose rows show every kind of row code: opaque repeats and literals, runs and single
 // cells of partial alpha, a transparent cell that keeps its index, and trailing transparency.
@@ -63,19 +61,18 @@ Bytes Sprite(int sprites, int frames, std::vector<std::optional<TWasImage>> imag
 // rowOffsets is empty, each row after the previous one.
 Bytes RawFile(int32_t width, int32_t height, const std::vector<Bytes>& rows,
               std::vector<uint32_t> rowOffsets = {}) {
-  Bytes out = Sprite(1, 1, {std::nullopt});
+  Bytes bytes = Sprite(1, 1, {std::nullopt});
+  TByteWriter out(bytes);
   const std::size_t paletteStart = 16;
-  const std::size_t start = out.size();
-  for (std::size_t i = 0; i < 4; ++i)
-    out[paletteStart + 512 + i] = static_cast<uint8_t>((start - paletteStart) >> (8 * i));
-  for (const int32_t v : {0, 0, width, height}) Put32(out, static_cast<uint32_t>(v));
+  out.U32At(paletteStart + 512, static_cast<uint32_t>(out.Size() - paletteStart));
+  for (const int32_t v : {0, 0, width, height}) out.I32(v);
   uint32_t next = 16 + 4 * static_cast<uint32_t>(rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    Put32(out, rowOffsets.empty() ? next : rowOffsets[r]);
+    out.U32(rowOffsets.empty() ? next : rowOffsets[r]);
     next += static_cast<uint32_t>(rows[r].size());
   }
-  for (const Bytes& row : rows) out.insert(out.end(), row.begin(), row.end());
-  return out;
+  for (const Bytes& row : rows) out.Bytes(row);
+  return bytes;
 }
 
 }  // namespace
@@ -90,12 +87,18 @@ std::vector<TSeed> WasSeeds() {
       {"mixed", mixed},
       {"single", Sprite(1, 1, {MixedImage(120, 30, 4)})},
       {"missing", Sprite(1, 2, {std::nullopt, std::nullopt})},
-      {"worked_row", RawFile(8, 1, {{0xC2, 0x83, 0x05, 0x41, 0x07, 0x22, 0x09, 0x00}})},
-      {"empty_codes", RawFile(2, 2, {{0x40, 0xC0, 0x80, 0x01, 0x82, 0x03}, {0x03, 0xFF, 0x10}})},
-      {"row_overflow", RawFile(2, 2, {{0x00}, {0xC3}})},
-      {"row_past_end", RawFile(4, 1, {{0x44, 0x01}})},
-      {"row_offset_outside", RawFile(4, 2, {{0x00}, {0x00}}, {24, 0xFFFFFF00})},
-      {"shared_rows", RawFile(3, 6, {{0x83, 0x09}, {}, {}, {}, {}, {}}, {40, 40, 40, 40, 40, 40})},
+      {"worked_row", RawFile(8, 1,
+                             {{WasSkip(2), WasRepeatRun(3), 0x05, WasLiteralRun(1), 0x07,
+                               WasAlphaPixel(2), 0x09, kWasEndOfRow}})},
+      {"empty_codes",
+       RawFile(2, 2,
+               {{WasLiteralRun(0), WasSkip(0), WasRepeatRun(0), 0x01, WasRepeatRun(2), 0x03},
+                {WasAlphaRun(3), 0xFF, 0x10}})},
+      {"row_overflow", RawFile(2, 2, {{kWasEndOfRow}, {WasSkip(3)}})},
+      {"row_past_end", RawFile(4, 1, {{WasLiteralRun(4), 0x01}})},
+      {"row_offset_outside", RawFile(4, 2, {{kWasEndOfRow}, {kWasEndOfRow}}, {24, 0xFFFFFF00})},
+      {"shared_rows",
+       RawFile(3, 6, {{WasRepeatRun(3), 0x09}, {}, {}, {}, {}, {}}, {40, 40, 40, 40, 40, 40})},
       {"negative_height", RawFile(1, -1, {})},
       {"empty", {}},
       {"tag_only", {'S', 'P', 0x0C, 0x00}},

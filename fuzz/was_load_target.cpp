@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "fuzz/fuzz_targets.h"
+#include "platform/byte_reader.h"
 #include "platform/files.h"
 #include "sprite/was.h"
 
@@ -142,10 +143,9 @@ void CheckSave(const TWasFile& was, std::span<const uint8_t> input, const TPalet
   FUZZ_CHECK(saved.size() == input.size());
   const std::size_t paletteStart = 4 + std::size_t{was.GetHeader().HeaderSize};
   FUZZ_CHECK(std::equal(input.begin(), input.begin() + paletteStart, saved.begin()));
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    const uint8_t* p = saved.data() + paletteStart + 2 * i;
-    FUZZ_CHECK((p[0] | p[1] << 8) == palette[i]);
-  }
+  TByteReader savedPalette(saved);
+  savedPalette.Seek(paletteStart);
+  for (const RGB565 entry : palette) FUZZ_CHECK(savedPalette.U16() == entry);
   const std::size_t bodyStart = paletteStart + 2 * palette.size();
   FUZZ_CHECK(std::equal(input.begin() + bodyStart, input.end(), saved.begin() + bodyStart));
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <span>
 
+#include "platform/byte_reader.h"
+#include "platform/byte_writer.h"
 #include "platform/error.h"
 #include "platform/files.h"
 
@@ -17,34 +19,12 @@ inline constexpr uint64_t kMinSegmentSize = kIntSize + kIntSize + kMatrixSize;
 
 [[noreturn]] void Reject() { throw Exception(kInvalidPresetFile); }
 
-// Reads the file's bytes in order and refuses any read past their end.
-class TPresetReader {
- public:
-  explicit TPresetReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-
-  std::size_t Remaining() const { return bytes_.size() - pos_; }
-
-  // The next four bytes as a little-endian signed 32-bit integer.
-  int32_t ReadInt() { return static_cast<int32_t>(ReadWord()); }
-
-  uint32_t ReadWord() {
-    if (Remaining() < kIntSize) Reject();
-    const uint8_t* p = bytes_.data() + pos_;
-    pos_ += kIntSize;
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-  }
-
-  bool TagMatches() {
-    if (Remaining() < sizeof kTag || std::memcmp(bytes_.data() + pos_, kTag, sizeof kTag) != 0)
-      return false;
-    pos_ += sizeof kTag;
-    return true;
-  }
-
- private:
-  std::span<const uint8_t> bytes_;
-  std::size_t pos_ = 0;
-};
+bool TagMatches(TByteReader& reader) {
+  const uint8_t* tag = reader.Peek(sizeof kTag);
+  if (!tag || std::memcmp(tag, kTag, sizeof kTag) != 0) return false;
+  reader.Skip(sizeof kTag);
+  return true;
+}
 
 std::string RangeText(const PalLib& lib) {
   return std::to_string(lib.StartIndex) + "~" + std::to_string(lib.EndIndex);
@@ -53,37 +33,37 @@ std::string RangeText(const PalLib& lib) {
 // b - 1 as the format's 32-bit arithmetic gives it, without signed overflow.
 int32_t BoundaryBefore(int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(b) - 1u); }
 
-std::vector<PalLib> ReadPalLibs(TPresetReader& reader) {
-  const int32_t count = reader.ReadInt();
+std::vector<PalLib> ReadPalLibs(TByteReader& reader) {
+  const int32_t count = reader.I32();
   if (count < 0 || reader.Remaining() < kIntSize + kMinSegmentSize * uint64_t(count)) Reject();
   std::vector<PalLib> libs(static_cast<std::size_t>(count));
-  int32_t boundary = reader.ReadInt();
+  int32_t boundary = reader.I32();
   for (PalLib& lib : libs) {
     lib.StartIndex = boundary;
-    boundary = reader.ReadInt();
+    boundary = reader.I32();
     lib.EndIndex = BoundaryBefore(boundary);
   }
   for (PalLib& lib : libs) {
-    const int32_t presets = reader.ReadInt();
+    const int32_t presets = reader.I32();
     if (presets < 1 || reader.Remaining() / kMatrixSize < static_cast<uint32_t>(presets)) Reject();
     lib.Presets.resize(static_cast<std::size_t>(presets));
     for (TColorMatrix& matrix : lib.Presets)
-      for (uint32_t& c : matrix.C) c = reader.ReadWord();
+      for (uint32_t& c : matrix.C) c = reader.U32();
   }
   return libs;
-}
-
-void PutWord(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 }  // namespace
 
 TPresetFile ReadPresetFile(std::span<const uint8_t> bytes) {
-  TPresetReader reader(bytes);
-  if (!reader.TagMatches()) Reject();
+  TByteReader reader(bytes);
+  if (!TagMatches(reader)) Reject();
   TPresetFile file;
-  file.PalLibs = ReadPalLibs(reader);
+  try {
+    file.PalLibs = ReadPalLibs(reader);
+  } catch (const EReadPastEnd&) {
+    Reject();
+  }
   for (std::size_t i = 0; i < file.PalLibs.size(); ++i) {
     const PalLib& lib = file.PalLibs[i];
     const std::string range = RangeText(lib);
@@ -101,14 +81,15 @@ TPresetFile LoadPresetFile(const std::string& FileName) {
 }
 
 std::vector<uint8_t> EncodePresetFile(const std::vector<PalLib>& palLibs) {
-  std::vector<uint8_t> out(std::begin(kTag), std::end(kTag));
-  PutWord(out, static_cast<uint32_t>(palLibs.size()));
-  for (const PalLib& lib : palLibs) PutWord(out, static_cast<uint32_t>(lib.StartIndex));
-  PutWord(out, palLibs.empty() ? 0u : static_cast<uint32_t>(palLibs.back().EndIndex) + 1u);
+  std::vector<uint8_t> bytes(std::begin(kTag), std::end(kTag));
+  TByteWriter out(bytes);
+  out.U32(static_cast<uint32_t>(palLibs.size()));
+  for (const PalLib& lib : palLibs) out.I32(lib.StartIndex);
+  out.U32(palLibs.empty() ? 0u : static_cast<uint32_t>(palLibs.back().EndIndex) + 1u);
   for (const PalLib& lib : palLibs) {
-    PutWord(out, static_cast<uint32_t>(lib.Presets.size()));
+    out.U32(static_cast<uint32_t>(lib.Presets.size()));
     for (const TColorMatrix& matrix : lib.Presets)
-      for (uint32_t c : matrix.C) PutWord(out, c);
+      for (uint32_t c : matrix.C) out.U32(c);
   }
-  return out;
+  return bytes;
 }

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "platform/byte_writer.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
 
@@ -15,8 +16,8 @@ std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text
 
 // Little-endian 32-bit words appended to prefix.
 std::vector<uint8_t> Words(std::vector<uint8_t> prefix, std::initializer_list<uint32_t> words) {
-  for (uint32_t w : words)
-    for (int shift = 0; shift < 32; shift += 8) prefix.push_back(static_cast<uint8_t>(w >> shift));
+  TByteWriter out(prefix);
+  for (uint32_t w : words) out.U32(w);
   return prefix;
 }
 

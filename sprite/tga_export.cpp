@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "platform/byte_writer.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
 #include "sprite/tga_names.h"
@@ -33,21 +34,22 @@ void TWasFile::ExportTga() const {
   const int height = Header.Height;
   if (int64_t{width} * height > kMaxTgaPixels) throw Exception("图片帧太大，无法导出TGA图片！");
   // Uncompressed true-colour, 32 bits a pixel with 8 alpha bits, bottom row first.
-  uint8_t tgaHeader[18] = {};
-  tgaHeader[2] = 2;
-  tgaHeader[12] = static_cast<uint8_t>(width);
-  tgaHeader[13] = static_cast<uint8_t>(width >> 8);
-  tgaHeader[14] = static_cast<uint8_t>(height);
-  tgaHeader[15] = static_cast<uint8_t>(height >> 8);
-  tgaHeader[16] = 32;
-  tgaHeader[17] = 8;
+  std::vector<uint8_t> tgaHeader;
+  TByteWriter out(tgaHeader);
+  out.Zeros(2);  // no image id, no colour map
+  out.U8(2);
+  out.Zeros(9);  // colour map and origin fields
+  out.U16(static_cast<uint16_t>(width));
+  out.U16(static_cast<uint16_t>(height));
+  out.U8(32);
+  out.U8(8);
   TRaster32 scratch(width, height);
   const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
   for (std::size_t i = 0; i < Images.size(); ++i) {
     const int sprite = static_cast<int>(i / Header.FrameCount);
     const int frame = static_cast<int>(i % Header.FrameCount);
     TOutputFile file(TgaImageName(base, sprite, frame));
-    file.Write(tgaHeader, sizeof tgaHeader);
+    file.Write(tgaHeader);
     scratch.Clear();
     DrawImageRGBA(scratch, Header.KeyX, Header.KeyY, static_cast<int32_t>(i));
     for (int y = height - 1; y >= 0; --y) file.Write(scratch.ScanLine(y), rowBytes);

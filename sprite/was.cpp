@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
+#include "platform/byte_reader.h"
 #include "platform/files.h"
-#include "sprite/byte_reader.h"
 #include "sprite/was_decode.h"
+#include "sprite/was_encoder.h"
 
 namespace {
 
@@ -24,18 +26,12 @@ constexpr int64_t kMaxCodeBytesPerCell = 3;
 // BodySize is a signed 32-bit length.
 constexpr std::size_t kMaxFileSize = INT32_MAX;
 
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-void PutWord(uint8_t* p, uint16_t value) {
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
-}
-
-// Calls visit(i) for every image i present in the offset table, with the reader at its record.
-// Failures inside image i are raised as its EWasImageError.
+// Calls visit(i) for every image i below count present in the offset table, with the reader at
+// its record. Failures inside image i are raised as its EWasImageError.
 template <typename Visit>
-void ForEachImage(TByteReader& reader, std::size_t tableStart, std::size_t paletteStart,
-                  std::size_t count, Visit&& visit) {
+void ForEachImage(TByteReader& reader, const TWasHeader& header, std::size_t count, Visit&& visit) {
+  const std::size_t paletteStart = 4 + std::size_t{header.HeaderSize};
+  const std::size_t tableStart = paletteStart + kPaletteBytes;
   for (std::size_t i = 0; i < count; ++i) {
     reader.Seek(tableStart + 4 * i);
     const uint32_t offset = reader.U32();
@@ -44,9 +40,9 @@ void ForEachImage(TByteReader& reader, std::size_t tableStart, std::size_t palet
       reader.Seek(paletteStart + offset);
       visit(i);
     } catch (const EReadPastEnd&) {
-      throw EWasImageError("图片数据超出文件范围！", static_cast<int>(i));
+      throw EWasImageError("图片数据超出文件范围！", static_cast<int>(i), header.FrameCount);
     } catch (const Exception& error) {
-      throw EWasImageError(error.what(), static_cast<int>(i));
+      throw EWasImageError(error.what(), static_cast<int>(i), header.FrameCount);
     }
   }
 }
@@ -72,8 +68,10 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
 
   uint8_t head[kFixedHeaderSize] = {};
   reader.ReadUpTo(head, sizeof head);
-  Header = {Word(head),     Word(head + 2),  Word(head + 4),  Word(head + 6),
-            Word(head + 8), Word(head + 10), Word(head + 12), Word(head + 14)};
+  TByteReader words(head);
+  // Braced initialisers are evaluated in order.
+  Header = {words.U16(), words.U16(), words.U16(), words.U16(),
+            words.U16(), words.U16(), words.U16(), words.U16()};
   if (Header.Magic != kWasMagic) throw Exception("错误的文件标识！");
   if (Header.HeaderSize < kMinHeaderSize) throw Exception("错误的文件版本，请与作者联系！");
   if (Header.HeaderSize > kMinHeaderSize) {
@@ -99,13 +97,20 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
   reader.Seek(paletteStart);
   for (RGB565& entry : OriginalPalette) entry = reader.U16();
 
-  // Sizes of all images first, so that nothing is allocated for a file that claims too much.
+  // Sizes of all images first, so that nothing is allocated for a file that claims too much. A
+  // faulty record is raised once the images before it are decoded, whose own faults come first.
   int64_t totalCells = 0, totalRows = 0;
-  ForEachImage(reader, tableStart, paletteStart, count, [&](std::size_t) {
-    TWasImage record;
-    totalCells += ReadWasImageRecord(reader, record);
-    totalRows += record.Height;
-  });
+  std::optional<EWasImageError> sizeFault;
+  try {
+    ForEachImage(reader, Header, count, [&](std::size_t) {
+      TWasImage record;
+      totalCells += ReadWasImageRecord(reader, record);
+      totalRows += record.Height;
+    });
+  } catch (const EWasImageError& error) {
+    sizeFault = error;
+  }
+  const auto decoded = sizeFault ? static_cast<std::size_t>(sizeFault->ImageNumber()) : count;
   if (static_cast<int64_t>(count) * kCellsPerImage + totalCells + kCellsPerRow * totalRows >
       kMaxTotalCells)
     throw Exception("文件中图片的像素总数太多，无法载入！");
@@ -118,8 +123,9 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
   TWasDecodeScratch scratch;
   scratch.RowBytesLeft =
       static_cast<int64_t>(bytes.size()) + kMaxCodeBytesPerCell * totalCells + totalRows;
-  ForEachImage(reader, tableStart, paletteStart, count,
+  ForEachImage(reader, Header, decoded,
                [&](std::size_t i) { DecodeImage(Images[i], Spans[i], reader, scratch); });
+  if (sizeFault) throw *sizeFault;
 
   FileName = path;
   BodySize = static_cast<int32_t>(bytes.size() - tableStart);
@@ -129,13 +135,8 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
 }
 
 void TWasFile::SaveToFile(const std::string& path) const {
-  uint8_t head[kFixedHeaderSize];
-  const uint16_t words[] = {Header.Magic, Header.HeaderSize, Header.SpriteCount, Header.FrameCount,
-                            Header.Width, Header.Height,     Header.KeyX,        Header.KeyY};
-  for (std::size_t i = 0; i < 8; ++i) PutWord(head + 2 * i, words[i]);
-  uint8_t palette[kPaletteBytes];
-  for (std::size_t i = 0; i < Palette.size(); ++i) PutWord(palette + 2 * i, Palette[i]);
-  const std::span<const uint8_t> parts[] = {head, ExtraHeader, palette, Body};
+  const std::vector<uint8_t> head = EncodeWasHead(Header, ExtraHeader, Palette);
+  const std::span<const uint8_t> parts[] = {head, Body};
   ReplaceFile(path, parts);
 }
 

@@ -56,15 +56,23 @@ inline constexpr uint16_t kWasMagic = 0x5053;  // "SP"
 // decoded cells).
 inline constexpr int64_t kMaxTotalCells = int64_t{1} << 28;
 
-// A failure while decoding image ImageNumber; the message stays the one the user is shown.
+// A failure while decoding image ImageNumber, frame Frame of sprite Sprite; the message stays the
+// one the user is shown.
 class EWasImageError : public Exception {
  public:
-  EWasImageError(const std::string& message, int imageNumber)
-      : Exception(message), imageNumber_(imageNumber) {}
+  EWasImageError(const std::string& message, int imageNumber, int frameCount)
+      : Exception(message),
+        imageNumber_(imageNumber),
+        sprite_(imageNumber / frameCount),
+        frame_(imageNumber % frameCount) {}
   int ImageNumber() const { return imageNumber_; }
+  int Sprite() const { return sprite_; }
+  int Frame() const { return frame_; }
 
  private:
   int imageNumber_;
+  int sprite_;
+  int frame_;
 };
 
 // One WAS sprite file in memory: its header, extra header bytes and every byte after the palette

@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "sprite/was_codes.h"
+
 namespace {
 
 // Cells are written as 16-bit words, alpha in the low byte.
@@ -48,25 +50,30 @@ constexpr TCode Fill(uint8_t count, uint8_t bytes, uint8_t fillAt, uint16_t fill
 }
 
 constexpr std::array<TCode, 256> MakeCodes() {
+  // The index byte's place in the word, with or without the alpha bits of the low byte.
+  constexpr uint16_t kIndex = 0xFF00, kIndexAndAlpha = kIndex | kWasAlphaBits;
   std::array<TCode, 256> codes{};
   for (int c = 1; c < 256; ++c) {
-    const uint8_t n = static_cast<uint8_t>(c & 0x3F);
+    const auto code = static_cast<uint8_t>(c);
+    const auto n = static_cast<uint8_t>(WasCodeCount(code));
+    const auto bytes = static_cast<uint8_t>(1 + WasCodeFollowing(code));
     const uint8_t opaque = n ? 1 : 0;
-    switch (c >> 6) {
-      case 0:
-        if (c & 0x20)  // alpha pixel: alpha from the code, then the index
-          codes[c] = Fill(1, 2, 0, 0xFF1F, 0, 0, 1);
-        else  // alpha run: alpha byte, index byte
-          codes[c] = Fill(static_cast<uint8_t>(c & 0x1F), 3, 1, 0xFF1F, 0, 0, 1);
+    switch (WasCodeKind(code)) {
+      case EWasCode::AlphaPixel:  // alpha from the code, then the index
+        codes[c] = Fill(n, bytes, 0, kIndexAndAlpha, 0, 0, 1);
         break;
-      case 1:
-        codes[c] = {n, static_cast<uint8_t>(1 + n), 0, opaque, 0, -1, 0, 32};
+      case EWasCode::AlphaRun:  // alpha byte, index byte
+        codes[c] = Fill(n, bytes, 1, kIndexAndAlpha, 0, 0, 1);
         break;
-      case 2:
-        codes[c] = Fill(n, 2, 0, 0xFF00, 32, opaque, 0);
+      case EWasCode::LiteralRun:
+        codes[c] = {n, bytes, 0, opaque, 0, -1, 0, kWasOpaqueAlpha};
         break;
-      default:
-        codes[c] = Fill(n, 1, 0, 0, 0, 0, 0);
+      case EWasCode::RepeatRun:
+        codes[c] = Fill(n, bytes, 0, kIndex, kWasOpaqueAlpha, opaque, 0);
+        break;
+      case EWasCode::Skip:
+      case EWasCode::EndOfRow:
+        codes[c] = Fill(n, bytes, 0, 0, 0, 0, 0);
         break;
     }
   }
@@ -147,7 +154,7 @@ class TRowDecoder {
         p = tail;
       }
       const uint8_t code = p[0];
-      if (code == 0) {
+      if (code == kWasEndOfRow) {
         std::memset(row + x, 0, sizeof(TWasCell) * static_cast<std::size_t>(width - x));
         in.Skip(1);
         break;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sprite/byte_reader.h"
+#include "platform/byte_reader.h"
 #include "sprite/was.h"
 
 inline constexpr std::size_t kWasImageRecordSize = 16;

@@ -2,30 +2,14 @@
 
 #include <string>
 
+#include "platform/byte_writer.h"
 #include "platform/error.h"
+#include "sprite/was_codes.h"
 
 namespace {
 
-constexpr int kMaxSkip = 0x3F;
-constexpr int kMaxLiteral = 0x3F;
-constexpr int kMaxRepeat = 0x3F;
-constexpr int kMaxAlphaRun = 0x1F;
-constexpr uint8_t kOpaque = 32;
 // Shortest run of equal opaque indices worth a repeat code inside literal data.
 constexpr int kMinRepeat = 3;
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void PutU32At(std::vector<uint8_t>& out, std::size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
 
 bool IsBlank(TWasCell cell) { return cell.Alpha == 0 && cell.Index == 0; }
 
@@ -55,86 +39,87 @@ std::vector<uint8_t> EncodeWasRow(std::span<const TWasCell> row) {
   std::size_t x = 0;
   while (x < row.size()) {
     const TWasCell cell = row[x];
-    if (cell.Alpha > kOpaque) throw Exception("透明度超出范围：" + std::to_string(cell.Alpha));
+    if (cell.Alpha > kWasOpaqueAlpha)
+      throw Exception("透明度超出范围：" + std::to_string(cell.Alpha));
     if (IsBlank(cell)) {
       std::size_t end = x;
       while (end < row.size() && IsBlank(row[end])) ++end;
       if (end == row.size()) {
-        out.push_back(0x00);
+        out.push_back(kWasEndOfRow);
         break;
       }
-      for (; x < end; x += kMaxSkip) {
-        const auto n = std::min<std::size_t>(kMaxSkip, end - x);
-        out.push_back(static_cast<uint8_t>(0xC0 | n));
+      for (; x < end; x += kWasMaxCount) {
+        const auto n = std::min<std::size_t>(kWasMaxCount, end - x);
+        out.push_back(WasSkip(static_cast<int>(n)));
       }
       x = end;
-    } else if (cell.Alpha < kOpaque) {
+    } else if (cell.Alpha < kWasOpaqueAlpha) {
       // Partial, or transparent with an index worth keeping.
-      const int n = cell.Alpha == 0 ? 1 : SameRun(row, x, kMaxAlphaRun);
+      const int n = cell.Alpha == 0 ? 1 : SameRun(row, x, kWasMaxAlphaRun);
       if (n == 1) {
-        out.push_back(static_cast<uint8_t>(0x20 | cell.Alpha));
+        out.push_back(WasAlphaPixel(cell.Alpha));
       } else {
-        out.push_back(static_cast<uint8_t>(n));
+        out.push_back(WasAlphaRun(n));
         out.push_back(cell.Alpha);
       }
       out.push_back(cell.Index);
       x += static_cast<std::size_t>(n);
-    } else if (const int n = SameRun(row, x, kMaxRepeat); n >= 2) {
-      out.push_back(static_cast<uint8_t>(0x80 | n));
+    } else if (const int n = SameRun(row, x, kWasMaxCount); n >= 2) {
+      out.push_back(WasRepeatRun(n));
       out.push_back(cell.Index);
       x += static_cast<std::size_t>(n);
     } else {
       // Literal up to the next cell that is not opaque or starts a repeat.
       std::size_t end = x + 1;
-      while (end < row.size() && end - x < kMaxLiteral && row[end].Alpha == kOpaque &&
+      while (end < row.size() && end - x < kWasMaxCount && row[end].Alpha == kWasOpaqueAlpha &&
              SameRun(row, end, kMinRepeat) < kMinRepeat)
         ++end;
-      out.push_back(static_cast<uint8_t>(0x40 | (end - x)));
+      out.push_back(WasLiteralRun(static_cast<int>(end - x)));
       for (; x < end; ++x) out.push_back(row[x].Index);
     }
   }
   return out;
 }
 
-std::vector<uint8_t> EncodeWasHead(const TWasSource& source) {
-  std::vector<uint8_t> out;
+std::vector<uint8_t> EncodeWasHead(const TWasHeader& header, std::span<const uint8_t> extraHeader,
+                                   const TPalette& palette) {
+  std::vector<uint8_t> bytes;
+  TByteWriter out(bytes);
   for (const uint16_t word :
-       {source.Header.Magic, source.Header.HeaderSize, source.Header.SpriteCount,
-        source.Header.FrameCount, source.Header.Width, source.Header.Height, source.Header.KeyX,
-        source.Header.KeyY})
-    PutU16(out, word);
-  out.insert(out.end(), source.ExtraHeader.begin(), source.ExtraHeader.end());
-  for (const RGB565 entry : source.Palette) PutU16(out, entry);
-  return out;
+       {header.Magic, header.HeaderSize, header.SpriteCount, header.FrameCount, header.Width,
+        header.Height, header.KeyX, header.KeyY})
+    out.U16(word);
+  out.Bytes(extraHeader);
+  for (const RGB565 entry : palette) out.U16(entry);
+  return bytes;
 }
 
 std::vector<uint8_t> EncodeWasImage(const TWasImage& image) {
   const int64_t cells =
       image.Height <= 0 || image.Width <= 0 ? 0 : int64_t{image.Width} * image.Height;
   if (static_cast<int64_t>(image.Cells.size()) != cells) throw Exception("图片的像素数与宽高不符");
-  std::vector<uint8_t> out;
-  PutU32(out, static_cast<uint32_t>(image.KeyX));
-  PutU32(out, static_cast<uint32_t>(image.KeyY));
-  PutU32(out, static_cast<uint32_t>(image.Width));
-  PutU32(out, static_cast<uint32_t>(image.Height));
-  const std::size_t rowTable = out.size();
-  out.resize(rowTable + 4 * static_cast<std::size_t>(std::max(image.Height, 0)));
+  std::vector<uint8_t> bytes;
+  TByteWriter out(bytes);
+  for (const int32_t field : {image.KeyX, image.KeyY, image.Width, image.Height}) out.I32(field);
+  const std::size_t rowTable = out.Size();
+  out.Zeros(4 * static_cast<std::size_t>(std::max(image.Height, 0)));
   for (int32_t r = 0; r < image.Height; ++r) {
-    PutU32At(out, rowTable + 4 * static_cast<std::size_t>(r), static_cast<uint32_t>(out.size()));
+    out.U32At(rowTable + 4 * static_cast<std::size_t>(r), static_cast<uint32_t>(out.Size()));
     if (cells == 0) continue;
     const std::span<const TWasCell> row(image.Cells.data() + std::size_t(r) * image.Width,
                                         static_cast<std::size_t>(image.Width));
-    const std::vector<uint8_t> codes = EncodeWasRow(row);
-    out.insert(out.end(), codes.begin(), codes.end());
+    out.Bytes(EncodeWasRow(row));
   }
-  return out;
+  return bytes;
 }
 
 std::vector<uint8_t> EncodeWas(const TWasSource& source) {
-  std::vector<uint8_t> out = EncodeWasHead(source);
-  const std::size_t paletteStart = out.size() - 2 * source.Palette.size();
-  const std::size_t table = out.size();
-  out.resize(table + 4 * source.Images.size());
+  std::vector<uint8_t> bytes = EncodeWasHead(source.Header, source.ExtraHeader, source.Palette);
+  TByteWriter out(bytes);
+  // Offsets count from the palette, whatever the header says of its place.
+  const std::size_t paletteStart = out.Size() - sizeof source.Palette;
+  const std::size_t table = out.Size();
+  out.Zeros(4 * source.Images.size());
   for (std::size_t i = 0; i < source.Images.size(); ++i) {
     if (!source.Images[i]) continue;
     std::vector<uint8_t> record;
@@ -143,8 +128,8 @@ std::vector<uint8_t> EncodeWas(const TWasSource& source) {
     } catch (const Exception& error) {
       throw Exception(std::string(error.what()) + "：第" + std::to_string(i) + "张");
     }
-    PutU32At(out, table + 4 * i, static_cast<uint32_t>(out.size() - paletteStart));
-    out.insert(out.end(), record.begin(), record.end());
+    out.U32At(table + 4 * i, static_cast<uint32_t>(out.Size() - paletteStart));
+    out.Bytes(record);
   }
-  return out;
+  return bytes;
 }

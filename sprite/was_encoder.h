@@ -27,8 +27,10 @@ TWasHeader MakeWasHeader(int sprites, int frames, int width, int height, int key
 // alpha pixel of alpha 0 (the blank cell is alpha 0, index 0). Throws for an alpha above 32.
 std::vector<uint8_t> EncodeWasRow(std::span<const TWasCell> row);
 
-// Everything before the image offset table: header, extra bytes and palette (Images unused).
-std::vector<uint8_t> EncodeWasHead(const TWasSource& source);
+// The bytes before the image offset table: the fixed header as given, the extra header bytes and
+// the palette. A save writes them before the body it keeps.
+std::vector<uint8_t> EncodeWasHead(const TWasHeader& header, std::span<const uint8_t> extraHeader,
+                                   const TPalette& palette);
 
 // One image record: key point, size, row offset table (counted from the record's start) and
 // rows. Throws when the image's cells do not match its size.

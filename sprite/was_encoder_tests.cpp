@@ -6,6 +6,7 @@
 
 #include "sprite/sprite_test_support.h"
 #include "sprite/was.h"
+#include "sprite/was_codes.h"
 
 using namespace sprite_test;
 
@@ -23,21 +24,25 @@ struct RowCase {
 
 TEST(EncodeWasRow, ChoosesTheShortCodes) {
   const RowCase cases[] = {
-      {"all transparent", {kBlank, kBlank, kBlank}, {0x00}},
+      {"all transparent", {kBlank, kBlank, kBlank}, {kWasEndOfRow}},
       {"empty row", {}, {}},
-      {"transparent tail ends the row", {Opaque(5), kBlank, kBlank}, {0x41, 0x05, 0x00}},
-      {"full row needs no end", {kBlank, Opaque(5)}, {0xC1, 0x41, 0x05}},
-      {"equal opaque pair repeats", {Opaque(7), Opaque(7)}, {0x82, 0x07}},
+      {"transparent tail ends the row",
+       {Opaque(5), kBlank, kBlank},
+       {WasLiteralRun(1), 0x05, kWasEndOfRow}},
+      {"full row needs no end", {kBlank, Opaque(5)}, {WasSkip(1), WasLiteralRun(1), 0x05}},
+      {"equal opaque pair repeats", {Opaque(7), Opaque(7)}, {WasRepeatRun(2), 0x07}},
       {"literal keeps a pair, breaks at three",
        {Opaque(1), Opaque(2), Opaque(2), Opaque(3), Opaque(4), Opaque(4), Opaque(4)},
-       {0x44, 0x01, 0x02, 0x02, 0x03, 0x83, 0x04}},
+       {WasLiteralRun(4), 0x01, 0x02, 0x02, 0x03, WasRepeatRun(3), 0x04}},
       {"equal partial cells make an alpha run",
        {Partial(9, 3), Partial(9, 3), Partial(9, 3)},
-       {0x03, 0x09, 0x03}},
-      {"single partial cell", {Partial(31, 4), Partial(30, 4)}, {0x3F, 0x04, 0x3E, 0x04}},
+       {WasAlphaRun(3), 0x09, 0x03}},
+      {"single partial cell",
+       {Partial(31, 4), Partial(30, 4)},
+       {WasAlphaPixel(31), 0x04, WasAlphaPixel(30), 0x04}},
       {"transparent cell keeps its index",
        {Partial(0, 6), kBlank, Opaque(1)},
-       {0x20, 0x06, 0xC1, 0x41, 0x01}},
+       {WasAlphaPixel(0), 0x06, WasSkip(1), WasLiteralRun(1), 0x01}},
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,16 +55,18 @@ TEST(EncodeWasRow, SplitsRunsLongerThanOneCode) {
   for (int x = 0; x < 70; ++x) row[x] = Opaque(9);                 // repeat 63 + 7
   for (int x = 70; x < 140; ++x) row[x] = Opaque(uint8_t(x % 2));  // literal 63 + 7
   for (int x = 140; x < 180; ++x) row[x] = Partial(5, 2);          // alpha 31 + 9
-  std::vector<uint8_t> expected = {0xBF, 9, 0x87, 9, 0x7F};
+  std::vector<uint8_t> expected = {WasRepeatRun(63), 9, WasRepeatRun(7), 9, WasLiteralRun(63)};
   for (int x = 70; x < 133; ++x) expected.push_back(uint8_t(x % 2));
-  expected.push_back(0x47);
+  expected.push_back(WasLiteralRun(7));
   for (int x = 133; x < 140; ++x) expected.push_back(uint8_t(x % 2));
-  expected.insert(expected.end(), {0x1F, 5, 2, 0x09, 5, 2, 0x00});
+  expected.insert(expected.end(), {WasAlphaRun(31), 5, 2, WasAlphaRun(9), 5, 2, kWasEndOfRow});
   EXPECT_TRUE(SameBytes(expected, EncodeWasRow(row)));
 
   std::vector<TWasCell> gap(130, kBlank);
   gap.back() = Opaque(1);  // skip 63 + 63 + 3
-  EXPECT_TRUE(SameBytes(std::vector<uint8_t>{0xFF, 0xFF, 0xC3, 0x41, 0x01}, EncodeWasRow(gap)));
+  EXPECT_TRUE(
+      SameBytes(std::vector<uint8_t>{WasSkip(63), WasSkip(63), WasSkip(3), WasLiteralRun(1), 0x01},
+                EncodeWasRow(gap)));
 }
 
 TEST(EncodeWasRow, RefusesAlphaAboveOpaque) {
@@ -85,7 +92,7 @@ TEST(EncodeWas, LaysOutHeaderPaletteTableAndRecords) {
   // Offset table: image 0 missing, image 1 right after the table (512 + 8 from the palette).
   expected.insert(expected.end(), {0, 0, 0, 0, 0x08, 0x02, 0, 0});
   expected.insert(expected.end(), {0xFD, 0xFF, 0xFF, 0xFF, 4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0});
-  expected.insert(expected.end(), {20, 0, 0, 0, 0x42, 1, 2});
+  expected.insert(expected.end(), {20, 0, 0, 0, WasLiteralRun(2), 1, 2});
   EXPECT_TRUE(SameBytes(expected, bytes));
 }
 

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/byte_writer.h"
 #include "platform/files.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
 #include "sprite/sprite_test_support.h"
 #include "sprite/was.h"
+#include "sprite/was_codes.h"
 
 using namespace sprite_test;
 namespace fs = std::filesystem;
@@ -39,27 +41,20 @@ constexpr bool kAddressSanitizer = false;
 // buffers fit, the decoded cells of a forged size do not.
 constexpr rlim_t kLoadAddressSpace = rlim_t{512} << 20;
 
-void Put32(Bytes& bytes, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void Put32At(Bytes& bytes, std::size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // A file of sprites x frames slots, every one pointing at one image record of width x height
 // whose rows all start at rowData, placed after the row table.
 Bytes SharedRecordFile(int sprites, int frames, int32_t width, int32_t height, const Bytes& rowData,
                        uint32_t tableRows) {
   Bytes bytes = MakeFile(std::vector<std::optional<TWasImage>>(sprites * frames), sprites, frames);
+  TByteWriter out(bytes);
   const std::size_t paletteStart = 16;
-  const std::size_t record = bytes.size();
+  const std::size_t record = out.Size();
   for (int i = 0; i < sprites * frames; ++i)
-    Put32At(bytes, paletteStart + 512 + 4 * i, static_cast<uint32_t>(record - paletteStart));
-  for (const int32_t v : {0, 0, width, height}) Put32(bytes, static_cast<uint32_t>(v));
+    out.U32At(paletteStart + 512 + 4 * i, static_cast<uint32_t>(record - paletteStart));
+  for (const int32_t v : {0, 0, width, height}) out.I32(v);
   const uint32_t rowStart = 16 + 4 * tableRows;
-  for (uint32_t r = 0; r < tableRows; ++r) Put32(bytes, rowStart);
-  bytes.insert(bytes.end(), rowData.begin(), rowData.end());
+  for (uint32_t r = 0; r < tableRows; ++r) out.U32(rowStart);
+  out.Bytes(rowData);
   return bytes;
 }
 
@@ -96,7 +91,7 @@ TOutcome LoadLimited(const Bytes& bytes) {
 }
 
 TEST(WasHostile, SmallFilesAnnouncingHugeSizesAreRejectedWithoutAllocatingThem) {
-  const Bytes endOfRow{0x00};
+  const Bytes endOfRow{kWasEndOfRow};
   struct Case {
     const char* name;
     Bytes bytes;
@@ -123,15 +118,16 @@ TEST(WasHostile, SmallFilesAnnouncingHugeSizesAreRejectedWithoutAllocatingThem) 
 
 TEST(WasHostile, LargeImagesWithinTheLimitsLoadUnderTheAddressSpaceLimit) {
   // 16 Mi cells, 32 MiB decoded, from a file of a few hundred bytes.
-  EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1 << 24, 1, {0x00}, 1)), TOutcome::Loaded);
+  EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1 << 24, 1, {kWasEndOfRow}, 1)), TOutcome::Loaded);
   // Slots sharing one image decode it once each.
-  EXPECT_EQ(LoadLimited(SharedRecordFile(4, 4, 4096, 256, {0x00}, 256)), TOutcome::Loaded);
-  EXPECT_EQ(LoadLimited(SharedRecordFile(40, 100, 1, 4000, {0x00}, 4000)), TOutcome::Loaded);
+  EXPECT_EQ(LoadLimited(SharedRecordFile(4, 4, 4096, 256, {kWasEndOfRow}, 256)), TOutcome::Loaded);
+  EXPECT_EQ(LoadLimited(SharedRecordFile(40, 100, 1, 4000, {kWasEndOfRow}, 4000)),
+            TOutcome::Loaded);
 }
 
 TEST(WasHostile, RowsSharingTheirDataDecodeEachTimeInFull) {
   // All 300 rows of all 6 images read the same 6 bytes: a repeat run, a skip, a literal run.
-  const Bytes row{0x83, 0x05, 0xC2, 0x42, 0x07, 0x08};
+  const Bytes row{WasRepeatRun(3), 0x05, WasSkip(2), WasLiteralRun(2), 0x07, 0x08};
   const Bytes bytes = SharedRecordFile(2, 3, 7, 300, row, 300);
   TWasFile was;
   was.LoadFromMemory(bytes, "shared.was");
@@ -149,8 +145,8 @@ TEST(WasHostile, RowsThatRereadCodesWithoutPixelsAreRejected) {
   // Every one of 5000 rows of one cell reads the same 20000 codes that produce nothing before
   // their end-of-row: 10^8 codes from a file of 40 KB. Such a file is refused, once the bytes
   // its rows have read exceed what its size and cells can account for.
-  Bytes row(20000, 0x40);
-  row.push_back(0x00);
+  Bytes row(20000, WasLiteralRun(0));
+  row.push_back(kWasEndOfRow);
   const Bytes bytes = SharedRecordFile(1, 1, 1, 5000, row, 5000);
   TWasFile was;
   EXPECT_EQ(MessageOf([&] { was.LoadFromMemory(bytes, "loops.was"); }),
@@ -159,7 +155,7 @@ TEST(WasHostile, RowsThatRereadCodesWithoutPixelsAreRejected) {
 
   // The same codes read once, or rows sharing a few of them, still load.
   EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1, 1, row, 1)), TOutcome::Loaded);
-  const Bytes fewEmpty{0x40, 0xC0, 0x80, 0x00, 0x81, 0x03};
+  const Bytes fewEmpty{WasLiteralRun(0), WasSkip(0), WasRepeatRun(0), 0x00, WasRepeatRun(1), 0x03};
   EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1, 5000, fewEmpty, 5000)), TOutcome::Loaded);
 }
 

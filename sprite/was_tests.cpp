@@ -4,10 +4,13 @@
 
 #include <filesystem>
 
+#include "platform/byte_reader.h"
+#include "platform/byte_writer.h"
 #include "platform/files.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
 #include "sprite/sprite_test_support.h"
+#include "sprite/was_codes.h"
 #include "sprite/was_encoder.h"
 
 using namespace sprite_test;
@@ -17,16 +20,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void PutU32(Bytes& bytes, std::size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
-}
+void PutU32(Bytes& bytes, std::size_t at, uint32_t value) { TByteWriter(bytes).U32At(at, value); }
 
 // Appends an image record of the given size whose row table has one entry per given row, each
 // row's codes placed after the table, and points image slot at it; no encoder involved.
 void AppendRawImage(Bytes& bytes, int slot, int32_t width, int32_t height,
                     const std::vector<Bytes>& rows) {
   const std::size_t record = bytes.size();
-  const std::size_t headerSize = bytes[2] | bytes[3] << 8;
+  TByteReader header(bytes);
+  header.Seek(2);
+  const std::size_t headerSize = header.U16();
   PutU32(bytes, 4 + headerSize + 512 + 4 * slot, static_cast<uint32_t>(record - 4 - headerSize));
   bytes.resize(record + 16 + 4 * rows.size());
   PutU32(bytes, record + 8, static_cast<uint32_t>(width));
@@ -61,17 +64,27 @@ TEST(WasLoad, DecodesTheRowCodes) {
   const Case cases[] = {
       {"worked example",
        8,
-       {0xC2, 0x83, 0x05, 0x41, 0x07, 0x22, 0x09, 0x00},
+       {WasSkip(2), WasRepeatRun(3), 0x05, WasLiteralRun(1), 0x07, WasAlphaPixel(2), 0x09,
+        kWasEndOfRow},
        {{0, 0}, {0, 0}, {32, 5}, {32, 5}, {32, 5}, {32, 7}, {2, 9}, {0, 0}}},
-      {"alpha byte keeps its low five bits", 3, {0x03, 0xFF, 0x10}, {{31, 16}, {31, 16}, {31, 16}}},
+      {"alpha byte keeps its low five bits",
+       3,
+       {WasAlphaRun(3), 0xFF, 0x10},
+       {{31, 16}, {31, 16}, {31, 16}}},
       {"empty literal, repeat and skip produce nothing",
        2,
-       {0x40, 0x80, 0x33, 0xC0, 0x42, 0x01, 0x02},
+       {WasLiteralRun(0), WasRepeatRun(0), 0x33, WasSkip(0), WasLiteralRun(2), 0x01, 0x02},
        {{32, 1}, {32, 2}}},
-      {"alpha pixel 0x20 keeps its index", 2, {0x20, 0x44, 0x00}, {{0, 0x44}, {0, 0}}},
+      {"alpha pixel 0x20 keeps its index",
+       2,
+       {WasAlphaPixel(0), 0x44, kWasEndOfRow},
+       {{0, 0x44}, {0, 0}}},
       // The row is full after its last code; the overflowing byte after it is never read.
-      {"a full row reads no further", 2, {0x82, 0x06, 0xFF}, {{32, 6}, {32, 6}}},
-      {"a full row may end at the end of the file", 1, {0x41, 0x09}, {{32, 9}}},
+      {"a full row reads no further",
+       2,
+       {WasRepeatRun(2), 0x06, WasSkip(kWasMaxCount)},
+       {{32, 6}, {32, 6}}},
+      {"a full row may end at the end of the file", 1, {WasLiteralRun(1), 0x09}, {{32, 9}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,7 +96,7 @@ TEST(WasLoad, DecodesTheRowCodes) {
 
 TEST(WasLoad, RowsEndingAtTheLastByteOfTheFile) {
   // The longest code, a literal run of 63 (64 bytes), with its cells.
-  Bytes literal{0x7F};
+  Bytes literal{WasLiteralRun(kWasMaxCount)};
   std::vector<TWasCell> literalCells;
   for (uint8_t i = 1; i <= 63; ++i) {
     literal.push_back(i);
@@ -108,12 +121,15 @@ TEST(WasLoad, RowsEndingAtTheLastByteOfTheFile) {
   };
   const Case cases[] = {
       {"longest code alone", literal, literalCells},
-      {"longest code with exactly 65 bytes left, then a skip", join({literal, {0xC1}}),
+      {"longest code with exactly 65 bytes left, then a skip", join({literal, {WasSkip(1)}}),
        cells({{0, 0}})},
-      {"then a repeat run", join({literal, {0xC1, 0x82, 0x09}}), cells({{0, 0}, {32, 9}, {32, 9}})},
-      {"then an alpha run", join({literal, {0x02, 0xE4, 0x11}}), cells({{4, 0x11}, {4, 0x11}})},
-      {"then an alpha pixel", join({literal, {0xC1, 0x3F, 0x12}}), cells({{0, 0}, {31, 0x12}})},
-      {"then an end of row", join({literal, {0x00}}), cells({{0, 0}, {0, 0}})},
+      {"then a repeat run", join({literal, {WasSkip(1), WasRepeatRun(2), 0x09}}),
+       cells({{0, 0}, {32, 9}, {32, 9}})},
+      {"then an alpha run", join({literal, {WasAlphaRun(2), 0xE4, 0x11}}),
+       cells({{4, 0x11}, {4, 0x11}})},
+      {"then an alpha pixel", join({literal, {WasSkip(1), WasAlphaPixel(31), 0x12}}),
+       cells({{0, 0}, {31, 0x12}})},
+      {"then an end of row", join({literal, {kWasEndOfRow}}), cells({{0, 0}, {0, 0}})},
   };
   // Loaded from a copy of exactly the file's size, so that a read past its end is one past the
   // end of its memory too.
@@ -199,7 +215,7 @@ Bytes ManySlots() {
 
 // Trailing bytes that no row reaches (high codes that would overflow any row).
 Bytes Padded(Bytes bytes) {
-  bytes.resize(bytes.size() + 100, 0xFF);
+  bytes.resize(bytes.size() + 100, WasSkip(kWasMaxCount));
   return bytes;
 }
 
@@ -213,12 +229,16 @@ std::vector<BadFile> BadFiles() {
   const std::size_t record = 532;
   // Five images sharing one record of 2^26 cells: each is allowed, together they are too many.
   Bytes manyImages = MakeFile(std::vector<std::optional<TWasImage>>(5), 5, 1);
-  AppendRawImage(manyImages, 0, 1 << 13, 1 << 13, {{0x00}});
+  AppendRawImage(manyImages, 0, 1 << 13, 1 << 13, {{kWasEndOfRow}});
   for (int i = 1; i < 5; ++i) PutU32(manyImages, 528 + 4 * i, 512 + 20);
-  Bytes rowOutside = RawImageFile(2, {0x00});
+  Bytes rowOutside = RawImageFile(2, {kWasEndOfRow});
   PutU32(rowOutside, record + 16, 4096);
   Bytes laterRow = MakeFile({MakeImage(2, 2, 0, 0, {32, 1}), std::nullopt}, 1, 2);
-  AppendRawImage(laterRow, 1, 3, 3, {{0x00}, {0xC3}, {0xC4}});
+  AppendRawImage(laterRow, 1, 3, 3, {{kWasEndOfRow}, {WasSkip(3)}, {WasSkip(4)}});
+  // Image 1's size is refused before anything is allocated, but image 0 fails first.
+  Bytes earlierFault = MakeFile({std::nullopt, std::nullopt}, 1, 2);
+  AppendRawImage(earlierFault, 0, 2, 1, {{WasLiteralRun(3), 1, 2, 3}});
+  AppendRawImage(earlierFault, 1, 1, -1, {});
 
   return {
       {"empty file", {}, "错误的文件标识！", -1},
@@ -238,29 +258,33 @@ std::vector<BadFile> BadFiles() {
       {"image past the end", WithOffset(good, 1u << 31), "图片数据超出文件范围！", 0},
       {"record cut", Truncated(good, good.size() - record - 10), "图片数据超出文件范围！", 0},
       {"negative height", RawImageFile(1, -1, {}), "图片的宽度或高度错误！", 0},
-      {"negative width", RawImageFile(-1, {0x00}), "图片的宽度或高度错误！", 0},
-      {"too many cells in an image", RawImageFile((1 << 13) + 1, 1 << 13, {{0x00}}),
+      {"negative width", RawImageFile(-1, {kWasEndOfRow}), "图片的宽度或高度错误！", 0},
+      {"too many cells in an image", RawImageFile((1 << 13) + 1, 1 << 13, {{kWasEndOfRow}}),
        "图片太大，无法载入！", 0},
       {"too many cells in the file", manyImages, "文件中图片的像素总数太多，无法载入！", -1},
       {"too many image slots", ManySlots(), "文件中图片的像素总数太多，无法载入！", -1},
-      {"row table outside the file", RawImageFile(1, 1 << 20, {{0x00}}),
+      {"row table outside the file", RawImageFile(1, 1 << 20, {{kWasEndOfRow}}),
        "图片的行偏移表超出文件范围！", 0},
       {"row outside the file", rowOutside, "第0行的数据超出文件范围！", 0},
-      {"row codes run out", RawImageFile(5, {0xC1}), "第0行的数据超出文件范围！", 0},
-      {"literal bytes run out", RawImageFile(5, {0x45, 1, 2}), "第0行的数据超出文件范围！", 0},
-      {"repeat index missing", RawImageFile(5, {0x82}), "第0行的数据超出文件范围！", 0},
-      {"alpha run cut", RawImageFile(5, {0x02, 0x04}), "第0行的数据超出文件范围！", 0},
-      {"literal past the width", RawImageFile(2, {0x43, 1, 2, 3}), "第0行遇到错误数据啦！", 0},
-      {"skip past the width", RawImageFile(3, {0xC4}), "第0行遇到错误数据啦！", 0},
-      {"alpha run past the width", RawImageFile(3, {0xC1, 0x03, 9, 9}), "第0行遇到错误数据啦！", 0},
+      {"row codes run out", RawImageFile(5, {WasSkip(1)}), "第0行的数据超出文件范围！", 0},
+      {"literal bytes run out", RawImageFile(5, {WasLiteralRun(5), 1, 2}),
+       "第0行的数据超出文件范围！", 0},
+      {"repeat index missing", RawImageFile(5, {WasRepeatRun(2)}), "第0行的数据超出文件范围！", 0},
+      {"alpha run cut", RawImageFile(5, {WasAlphaRun(2), 0x04}), "第0行的数据超出文件范围！", 0},
+      {"literal past the width", RawImageFile(2, {WasLiteralRun(3), 1, 2, 3}),
+       "第0行遇到错误数据啦！", 0},
+      {"skip past the width", RawImageFile(3, {WasSkip(4)}), "第0行遇到错误数据啦！", 0},
+      {"alpha run past the width", RawImageFile(3, {WasSkip(1), WasAlphaRun(3), 9, 9}),
+       "第0行遇到错误数据啦！", 0},
       {"overflow in row 2 of image 1", laterRow, "第2行遇到错误数据啦！", 1},
+      {"image 0's overflow before image 1's height", earlierFault, "第0行遇到错误数据啦！", 0},
       // The same faults with plenty of bytes after them in the file.
-      {"literal past the width, more bytes after", Padded(RawImageFile(2, {0x43, 1, 2, 3})),
+      {"literal past the width, more bytes after",
+       Padded(RawImageFile(2, {WasLiteralRun(3), 1, 2, 3})), "第0行遇到错误数据啦！", 0},
+      {"skip past the width, more bytes after", Padded(RawImageFile(3, {WasSkip(1), WasSkip(3)})),
        "第0行遇到错误数据啦！", 0},
-      {"skip past the width, more bytes after", Padded(RawImageFile(3, {0xC1, 0xC3})),
-       "第0行遇到错误数据啦！", 0},
-      {"alpha run past the width, more bytes after", Padded(RawImageFile(2, {0xC1, 0x02, 9, 9})),
-       "第0行遇到错误数据啦！", 0},
+      {"alpha run past the width, more bytes after",
+       Padded(RawImageFile(2, {WasSkip(1), WasAlphaRun(2), 9, 9})), "第0行遇到错误数据啦！", 0},
   };
 }
 
@@ -284,6 +308,20 @@ TEST(WasLoad, RejectsBadFilesAndEndsEmpty) {
     EXPECT_FALSE(file.GetLoaded());
     EXPECT_EQ(file.GetFileName(), "");
     EXPECT_THROW(file.DrawImage(*std::make_unique<TRaster24>(4, 4), 0, 0, 0), Exception);
+  }
+}
+
+TEST(WasLoad, ImageErrorsNameTheirSpriteAndFrame) {
+  Bytes bytes = MakeFile(std::vector<std::optional<TWasImage>>(6), 2, 3);
+  AppendRawImage(bytes, 5, 1, 1, {{WasSkip(2)}});
+  TWasFile file;
+  try {
+    file.LoadFromMemory(bytes, "bad.was");
+    ADD_FAILURE() << "no error";
+  } catch (const EWasImageError& error) {
+    EXPECT_EQ(error.ImageNumber(), 5);
+    EXPECT_EQ(error.Sprite(), 1);
+    EXPECT_EQ(error.Frame(), 2);
   }
 }
 

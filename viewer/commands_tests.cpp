@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/byte_reader.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/testing/temp_folder.h"
@@ -105,7 +106,9 @@ TEST_F(Commands, DecodeErrorReachesTheCallerAsItsOwnType) {
   // A 2-pixel row code in an image whose record is patched to width 1.
   std::vector<uint8_t> bytes = MakeSprite(1, 1, [](int) { return SolidImage(2, 1, 0, 0, 1); });
   constexpr std::size_t kPaletteStart = 16;
-  const std::size_t offset = bytes[528] | bytes[529] << 8 | bytes[530] << 16 | bytes[531] << 24;
+  TByteReader table(bytes);
+  table.Seek(528);
+  const std::size_t offset = table.U32();
   bytes.at(kPaletteStart + offset + 8) = 1;
   try {
     viewer.OpenFile(folder.Write("bad.was", bytes));
@@ -113,6 +116,8 @@ TEST_F(Commands, DecodeErrorReachesTheCallerAsItsOwnType) {
   } catch (const EWasImageError& e) {
     EXPECT_STREQ(e.what(), "第0行遇到错误数据啦！");
     EXPECT_EQ(e.ImageNumber(), 0);
+    EXPECT_EQ(e.Sprite(), 0);
+    EXPECT_EQ(e.Frame(), 0);
   }
   EXPECT_FALSE(viewer.GetLoaded());
   ExpectControls(false);

@@ -9,6 +9,8 @@
 #include "tools/wastool/frames.h"
 #include "tools/wastool/image_writers.h"
 #include "tools/wastool/runner.h"
+#include "tools/wastool/sheet_export.h"
+#include "tools/wastool/sheet_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -58,26 +60,19 @@ void ExportImages(const TWasFile& document, const std::string& base, int scale) 
   }
 }
 
-// Sprites as rows, frames as columns, each cell one common frame.
-void ExportSheet(const TWasFile& document, const std::string& base, int scale) {
-  TRaster32 frame, sheet, scaled;
-  const int sprites = document.GetSpriteCount();
-  const int frames = document.GetFrameCount();
-  PrepareFrame(document, 1, frame);
-  CheckOutputSize(int64_t{frame.Width()} * frames * scale,
-                  int64_t{frame.Height()} * sprites * scale, "the sheet");
-  sheet.SetSize(frame.Width() * frames, frame.Height() * sprites);
-  const std::size_t rowBytes = 4 * static_cast<std::size_t>(frame.Width());
-  for (int s = 0; s < sprites; ++s)
-    for (int f = 0; f < frames; ++f) {
-      RenderFrame(document, s * frames + f, frame);
-      for (int y = 0; y < frame.Height(); ++y)
-        std::memcpy(sheet.Pixel(f * frame.Width(), s * frame.Height() + y), frame.ScanLine(y),
-                    rowBytes);
-    }
-  std::vector<uint8_t> png;
-  EncodePng(Scaled(sheet, scale, scaled), png);
-  WriteBytes(base + ".png", png);
+// --trim, --padding and --data of a sheet for inputs; raises EUsage where they do not fit.
+TSheetRequest SheetRequestOf(const TParsedArgs& args, const std::vector<TInputFile>& inputs) {
+  TSheetRequest request{args.Has("--trim"), 0, ScaleOf(args), args.Value("--data")};
+  if (const auto padding = args.Value("--padding"))
+    request.Padding = static_cast<int>(ParseInteger(*padding, 0, kMaxSheetPadding, "--padding"));
+  if (!args.Has("--sheet")) {
+    if (request.Trim || request.Data || args.Has("--padding"))
+      throw EUsage("--trim, --padding and --data go with --sheet");
+  } else if (request.Data && inputs.size() != 1) {
+    throw EUsage("--data describes one sheet, but " + std::to_string(inputs.size()) +
+                 " sprite files were given");
+  }
+  return request;
 }
 
 int RunPng(const TParsedArgs& args, TToolContext& context) {
@@ -86,6 +81,9 @@ int RunPng(const TParsedArgs& args, TToolContext& context) {
   const bool sheet = args.Has("--sheet");
   const std::optional<std::string> folder = args.Value("--out");
   std::vector<TInputFile> inputs = InputsOf(args);
+  const TSheetRequest request = SheetRequestOf(args, inputs);
+  if (request.Data)
+    CheckDataPath(*request.Data, SheetPath(OutputBase(inputs[0], folder)), inputs[0].Path);
   RefuseOutputClashes(inputs, [&](const TInputFile& input) { return OutputBase(input, folder); });
   return ProcessFiles(inputs, context, [&](std::size_t i, std::string&) {
     CheckInput(inputs[i]);
@@ -94,14 +92,16 @@ int RunPng(const TParsedArgs& args, TToolContext& context) {
     const std::string base = OutputBase(inputs[i], folder);
     if (folder) CreateParentFolder(base);
     if (sheet)
-      ExportSheet(document, base, scale);
+      ExportSheet(document, base, request);
     else
       ExportImages(document, base, scale);
   });
 }
 
 constexpr std::array kTgaOptions{kJobsOption};
-constexpr std::array kPngOptions{Valued("--out"), Flag("--sheet"), kScaleOption, kJobsOption};
+constexpr std::array kPngOptions{Valued("--out"), Flag("--sheet"),     Valued("--data"),
+                                 Flag("--trim"),  Valued("--padding"), kScaleOption,
+                                 kJobsOption};
 
 }  // namespace
 
@@ -117,7 +117,8 @@ const TCommand kTgaCommand{
 
 const TCommand kPngCommand{
     "png", "export every image (or one sheet a file) as an RGBA PNG file",
-    "usage: wastool png [--out DIR] [--sheet] [--scale K] [-j N] PATH...\n"
+    "usage: wastool png [--out DIR] [--sheet [--data FILE.json] [--trim] [--padding N]]\n"
+    "                   [--scale K] [-j N] PATH...\n"
     "\n"
     "Writes every image of each sprite file as a PNG file with alpha, with the same pixels\n"
     "and names as the TGA export (hero0000.png).\n"
@@ -125,6 +126,32 @@ const TCommand kPngCommand{
     "  --out DIR    write into DIR (keeping the layout below a folder argument) instead of\n"
     "               beside each sprite file\n"
     "  --sheet      one PNG a file instead (hero.png): sprites as rows, frames as columns\n"
+    "  --data FILE  with --sheet and one sprite file: also write FILE, the sheet described in\n"
+    "               the JSON that Aseprite writes (\"json-array\"), which game engines read\n"
+    "  --trim       with --sheet: cut each cell to the image's drawn pixels (an image with\n"
+    "               none keeps a 1 x 1 transparent cell); rows stay one sprite each\n"
+    "  --padding N  with --sheet: N transparent pixels between cells (0 to 64, default 0)\n"
     "  --scale K    enlarge K times (1 to 16), repeating pixels\n"
-    "  -j, --jobs N files processed at once (default: one per core)\n",
+    "  -j, --jobs N files processed at once (default: one per core)\n"
+    "\n"
+    "The data file lists the cells in sheet order, each with its rectangle in the sheet\n"
+    "(frame), its place in the common frame (spriteSourceSize, within sourceSize) and 100 ms;\n"
+    "one frame tag a sprite gives its cells, and the slice \"key\" gives for every cell the\n"
+    "header's key point as a pivot within spriteSourceSize; image is the sheet's path from\n"
+    "the data file's folder. Rectangles and pivots are in enlarged pixels. For hero.was of\n"
+    "2 sprites x 3 frames on a 16 x 12 frame keyed at (8, 10):\n"
+    "\n"
+    "  {\"frames\": [{\"filename\": \"hero_s0_f0\", \"frame\": {\"x\": 0, \"y\": 0, \"w\": 16, "
+    "\"h\": 12},\n"
+    "     \"rotated\": false, \"trimmed\": false,\n"
+    "     \"spriteSourceSize\": {\"x\": 0, \"y\": 0, \"w\": 16, \"h\": 12},\n"
+    "     \"sourceSize\": {\"w\": 16, \"h\": 12}, \"duration\": 100}, ...],\n"
+    "   \"meta\": {\"app\": \"wastool\", \"version\": \"2.0.0\", \"image\": \"hero.png\",\n"
+    "     \"format\": \"RGBA8888\", \"size\": {\"w\": 48, \"h\": 24}, \"scale\": \"1\",\n"
+    "     \"frameTags\": [{\"name\": \"0\", \"from\": 0, \"to\": 2, \"direction\": \"forward\"}, "
+    "...],\n"
+    "     \"slices\": [{\"name\": \"key\", \"color\": \"#0000ffff\", \"keys\": [{\"frame\": 0,\n"
+    "       \"bounds\": {\"x\": 0, \"y\": 0, \"w\": 16, \"h\": 12}, \"pivot\": {\"x\": 8, \"y\": "
+    "10}},\n"
+    "       ...]}]}}\n",
     kPngOptions, RunPng};

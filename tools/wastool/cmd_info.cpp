@@ -55,18 +55,16 @@ TJson HeaderJson(const TWasFile& document, bool images, const std::string& path)
 }
 
 // The JSON object of a file that did not load, then the error again for the failure line.
-[[noreturn]] void AppendJsonError(const TWasFile& document, const std::string& path,
-                                  std::string& out) {
+[[noreturn]] void AppendJsonError(const std::string& path, std::string& out) {
   try {
     throw;
   } catch (const EWasImageError& error) {
-    const TImagePlace place = PlaceOf(error, document);
     out += JsonText({{"path", path},
                      {"error", error.what()},
-                     {"image", place.Image},
-                     {"sprite", place.Sprite},
-                     {"frame", place.Frame}});
-    throw Exception(DescribeImage(error, document) + ": " + error.what());
+                     {"image", error.ImageNumber()},
+                     {"sprite", error.Sprite()},
+                     {"frame", error.Frame()}});
+    throw Exception(DescribeImage(error) + ": " + error.what());
   } catch (...) {
     out += JsonText({{"path", path}, {"error", CurrentErrorMessage()}});
     throw;
@@ -93,7 +91,7 @@ int RunInfo(const TParsedArgs& args, TToolContext& context) {
       CheckInput(inputs[i]);
       document.LoadFromFile(path);
     } catch (...) {
-      AppendJsonError(document, path, out);
+      AppendJsonError(path, out);
     }
     out += JsonText(HeaderJson(document, images, path));
   });

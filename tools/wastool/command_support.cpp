@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "sprite/byte_reader.h"
+#include "platform/byte_reader.h"
 #include "sprite/tga_names.h"
 #include "tools/wastool/frames.h"
 #include "tools/wastool/runner.h"

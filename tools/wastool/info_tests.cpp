@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/byte_reader.h"
 #include "tools/wastool/tool.h"
 #include "tools/wastool/wastool_test_support.h"
 
@@ -49,7 +50,9 @@ TEST_F(TInfoTest, InvalidFilesGetTheLoadersMessageInJsonAndOnStandardError) {
   source.Images[4] = TWasImage{0, 0, 2, 1, {{32, 1}, {32, 1}}};
   std::vector<uint8_t> bytes = EncodeWas(source);
   const auto u32 = [&](std::size_t at) {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
+    TByteReader in(bytes);
+    in.Seek(at);
+    return in.U32();
   };
   const std::size_t recordAt = 16 + u32(16 + 512 + 4 * 4);  // offsets count from the palette
   ASSERT_EQ(bytes[recordAt + u32(recordAt + 16)], 0x82);    // repeat run of 2

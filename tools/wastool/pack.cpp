@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/byte_writer.h"
 #include "platform/error.h"
 #include "sprite/was_encoder.h"
 #include "tools/wastool/command_support.h"
@@ -56,10 +57,6 @@ int32_t Checked32(int64_t value, const TManifestImage& entry) {
   return static_cast<int32_t>(value);
 }
 
-void PutU32At(std::vector<uint8_t>& out, std::size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 // Base's bytes after its palette with every changed image's record replaced by a new one at
 // the end; head is what comes before the offset table.
 std::vector<uint8_t> PatchedFile(std::vector<uint8_t> head,
@@ -67,22 +64,22 @@ std::vector<uint8_t> PatchedFile(std::vector<uint8_t> head,
                                  const TWasFile& base) {
   const std::size_t paletteStart = head.size() - sizeof(TPalette);
   const std::size_t table = head.size();
-  std::vector<uint8_t> out = std::move(head);
-  out.insert(out.end(), base.GetBody().begin(), base.GetBody().end());
+  std::vector<uint8_t> bytes = std::move(head);
+  TByteWriter out(bytes);
+  out.Bytes(base.GetBody());
   const std::vector<bool> missing = MissingSlots(base);
   for (std::size_t i = 0; i < images.size(); ++i) {
     if (!images[i]) {
-      if (!missing[i]) PutU32At(out, table + 4 * i, 0);
+      if (!missing[i]) out.U32At(table + 4 * i, 0);
       continue;
     }
     if (!missing[i] && SameImage(*images[i], base.GetImages()[i])) continue;
-    const std::vector<uint8_t> record = EncodeWasImage(*images[i]);
-    PutU32At(out, table + 4 * i, static_cast<uint32_t>(out.size() - paletteStart));
-    out.insert(out.end(), record.begin(), record.end());
+    out.U32At(table + 4 * i, static_cast<uint32_t>(out.Size() - paletteStart));
+    out.Bytes(EncodeWasImage(*images[i]));
     // Offsets are 32-bit and the loader takes files up to 2 GiB.
-    if (out.size() > INT32_MAX) throw Exception("the packed file would be larger than 2 GiB");
+    if (out.Size() > INT32_MAX) throw Exception("the packed file would be larger than 2 GiB");
   }
-  return out;
+  return bytes;
 }
 
 }  // namespace
@@ -163,14 +160,10 @@ bool SameImage(const TWasImage& a, const TWasImage& b) {
 std::vector<uint8_t> PackedFile(const TManifest& manifest,
                                 const std::vector<std::optional<TWasImage>>& images,
                                 const TWasFile* base) {
-  TWasSource source{manifest.Header, manifest.ExtraHeader, manifest.Palette, {}};
-  std::vector<uint8_t> bytes;
-  if (base) {
-    bytes = PatchedFile(EncodeWasHead(source), images, *base);
-  } else {
-    source.Images = images;
-    bytes = EncodeWas(source);
-  }
+  const std::vector<uint8_t> bytes =
+      base ? PatchedFile(EncodeWasHead(manifest.Header, manifest.ExtraHeader, manifest.Palette),
+                         images, *base)
+           : EncodeWas({manifest.Header, manifest.ExtraHeader, manifest.Palette, images});
   CheckLoads(bytes);
   return bytes;
 }

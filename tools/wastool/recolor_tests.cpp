@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "palette/preset_file.h"
+#include "platform/byte_reader.h"
 #include "tools/wastool/tool.h"
 #include "tools/wastool/wastool_test_support.h"
 
@@ -9,6 +10,13 @@ using namespace wastool_test;
 namespace {
 
 constexpr std::size_t kPaletteAt = 16;  // header size 12
+
+// Palette entry i of a sprite file's bytes.
+RGB565 PaletteEntry(const std::vector<uint8_t>& bytes, std::size_t i) {
+  TByteReader in(bytes);
+  in.Seek(kPaletteAt + 2 * i);
+  return in.U16();
+}
 constexpr TColorMatrix kIdentity{{256, 0, 0, 0, 256, 0, 0, 0, 256}};
 
 class TRecolorTest : public testing::Test {
@@ -55,8 +63,8 @@ TEST_F(TRecolorTest, WithoutPicksEverySegmentTakesItsPresetZero) {
   const std::string out = temp_.Path("plain.was");
   ASSERT_EQ(RunTool({"recolor", "--preset", preset_, "-o", out, path_}).Status, kExitOk);
   const std::vector<uint8_t> bytes = ReadBytes(out);
-  EXPECT_EQ(bytes[kPaletteAt + 4] | bytes[kPaletteAt + 5] << 8, 0x8410);
-  EXPECT_EQ(bytes[kPaletteAt] | bytes[kPaletteAt + 1] << 8, 0xFA34);
+  EXPECT_EQ(PaletteEntry(bytes, 2), 0x8410);
+  EXPECT_EQ(PaletteEntry(bytes, 0), 0xFA34);
 }
 
 TEST_F(TRecolorTest, ExistingFilesAreReplacedOnlyWithForce) {
@@ -73,7 +81,7 @@ TEST_F(TRecolorTest, ExistingFilesAreReplacedOnlyWithForce) {
   ASSERT_EQ(RunTool({"recolor", "--preset", preset_, "--force", "-o", path_, path_}).Status,
             kExitOk);
   const std::vector<uint8_t> bytes = ReadBytes(path_);
-  EXPECT_EQ(bytes[kPaletteAt] | bytes[kPaletteAt + 1] << 8, 0xFA34);
+  EXPECT_EQ(PaletteEntry(bytes, 0), 0xFA34);
 }
 
 TEST_F(TRecolorTest, PicksAndPresetFilesThatDoNotFitAreRefused) {

@@ -161,7 +161,7 @@ TEST_F(TRoundTripTest, KeepsEveryFieldDrawsTheSameAndWithTheBaseGivesTheSameByte
   ExpectRoundTrip("sample", EncodeWas(SampleSource()));
   ExpectRoundTrip("extra", EncodeWas(extra));
   for (const char* sample : {"gem_8x8", "single", "ring_12"})
-    ExpectRoundTrip(sample, ReadBytes(std::string(VISTEL_SAMPLES_DIR) + sample + ".was"));
+    ExpectRoundTrip(sample, ReadBytes(std::string(WASTOOL_SAMPLES_DIR) + "/" + sample + ".was"));
   int valid = 0;
   for (const auto& [name, bytes] : WasSeeds()) {
     TWasFile document;

@@ -91,17 +91,9 @@ int ProcessFiles(const std::vector<TInputFile>& inputs, TToolContext& context,
   return failed ? kExitFailure : kExitOk;
 }
 
-TImagePlace PlaceOf(const EWasImageError& error, const TWasFile& document) {
-  // A failed load keeps the header it read, and an image error comes after its counts passed.
-  const int image = error.ImageNumber();
-  const int frames = std::max(1, document.GetFrameCount());
-  return {image, image / frames, image % frames};
-}
-
-std::string DescribeImage(const EWasImageError& error, const TWasFile& document) {
-  const TImagePlace place = PlaceOf(error, document);
-  return "image " + std::to_string(place.Image) + " (sprite " + std::to_string(place.Sprite) +
-         ", frame " + std::to_string(place.Frame) + ")";
+std::string DescribeImage(const EWasImageError& error) {
+  return "image " + std::to_string(error.ImageNumber()) + " (sprite " +
+         std::to_string(error.Sprite()) + ", frame " + std::to_string(error.Frame()) + ")";
 }
 
 void CheckInput(const TInputFile& input) {
@@ -112,6 +104,6 @@ void LoadSprite(TWasFile& document, const std::string& path) {
   try {
     document.LoadFromFile(path);
   } catch (const EWasImageError& error) {
-    throw Exception(DescribeImage(error, document) + ": " + error.what());
+    throw Exception(DescribeImage(error) + ": " + error.what());
   }
 }

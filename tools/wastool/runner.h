@@ -37,16 +37,8 @@ void CheckInput(const TInputFile& input);
 // its sprite and frame before the loader's own message.
 void LoadSprite(TWasFile& document, const std::string& path);
 
-// The image an error was raised in, with its sprite and frame in document.
-struct TImagePlace {
-  int Image = 0;
-  int Sprite = 0;
-  int Frame = 0;
-};
-TImagePlace PlaceOf(const EWasImageError& error, const TWasFile& document);
-
-// "image 5 (sprite 0, frame 5)" for an error inside image 5 of document.
-std::string DescribeImage(const EWasImageError& error, const TWasFile& document);
+// "image 5 (sprite 0, frame 5)" for an error inside image 5.
+std::string DescribeImage(const EWasImageError& error);
 
 // The message of the error being handled (call inside a catch block).
 std::string CurrentErrorMessage();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/byte_reader.h"
 #include "tools/wastool/tool.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +45,12 @@ TWasSource SampleSource() {
   source.Palette = VariedPalette();
   source.Images = {Image(8, 10, 16, 12, 0), Image(2, 3, 5, 4, 1), Image(0, 0, 3, 3, 2),
                    Image(6, 9, 10, 11, 3),  std::nullopt,         Image(20, 15, 40, 30, 5)};
+  return source;
+}
+
+TWasSource OverhangSource() {
+  TWasSource source = SampleSource();
+  source.Images[1] = Image(40, 2, 5, 4, 1);
   return source;
 }
 
@@ -112,8 +119,10 @@ TRaster32 ReadTga(const std::string& path) {
     ADD_FAILURE() << path << " is no TGA file";
     return raster;
   }
-  const int width = bytes[12] | bytes[13] << 8;
-  const int height = bytes[14] | bytes[15] << 8;
+  TByteReader header(bytes);
+  header.Seek(12);
+  const int width = header.U16();
+  const int height = header.U16();
   raster.SetSize(width, height);
   if (bytes.size() != 18 + 4u * width * height) {
     ADD_FAILURE() << path << " has " << bytes.size() << " bytes";
@@ -125,3 +134,7 @@ TRaster32 ReadTga(const std::string& path) {
 }
 
 }  // namespace wastool_test
+
+std::ostream& operator<<(std::ostream& out, const TSheetRect& rect) {
+  return out << "(" << rect.X << ", " << rect.Y << ", " << rect.W << " x " << rect.H << ")";
+}

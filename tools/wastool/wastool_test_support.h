@@ -11,12 +11,15 @@
 #include "platform/raster.h"
 #include "platform/testing/temp_folder.h"
 #include "sprite/was_encoder.h"
+#include "tools/wastool/sheet_layout.h"
 
 namespace wastool_test {
 
 // 2 sprites x 3 frames on a 16 x 12 frame keyed at (8, 10): opaque, partial and transparent
 // cells with stray indices, image 4 missing, image 5 overhanging the frame on every side.
 TWasSource SampleSource();
+// SampleSource with image 1 moved wholly outside the frame (left of it).
+TWasSource OverhangSource();
 // One sprite of n frames, each frame a different single colour square.
 TWasSource FramesSource(int frames);
 
@@ -56,3 +59,6 @@ testing::AssertionResult SamePixels(const TRaster<N>& expected, const TRaster<N>
 }
 
 }  // namespace wastool_test
+
+// For test messages; found by argument-dependent lookup, so outside the namespace.
+std::ostream& operator<<(std::ostream& out, const TSheetRect& rect);

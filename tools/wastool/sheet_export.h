@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "sprite/was.h"
+
+struct TSheetRequest {
+  bool Trim = false;
+  int Padding = 0;
+  int Scale = 1;
+  std::optional<std::string> Data;  // where the sheet's JSON description goes, if anywhere
+};
+
+// The path of the sheet of a sprite file whose outputs are named from base.
+std::string SheetPath(const std::string& base);
+
+// Raises EUsage when writing the data file would replace the sheet or the sprite file itself.
+void CheckDataPath(const std::string& data, const std::string& sheet, const std::string& input);
+
+// Writes the document's sheet to SheetPath(base) and then, when asked, its data file.
+void ExportSheet(const TWasFile& document, const std::string& base, const TSheetRequest& request);

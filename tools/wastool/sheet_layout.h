@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sprite/was.h"
+
+// Where each image of a sprite file goes in a sprite sheet: sprites as rows, frames as columns,
+// every cell enlarged by a whole scale and cells kept apart by transparent padding.
+
+struct TSheetRect {
+  int64_t X = 0;
+  int64_t Y = 0;
+  int64_t W = 0;
+  int64_t H = 0;
+  friend bool operator==(const TSheetRect&, const TSheetRect&) = default;
+};
+
+// More padding than this only wastes the sheet: texture filtering reaches a few pixels at most.
+inline constexpr int kMaxSheetPadding = 64;
+
+// The part of the common frame that image number's cell shows: the whole frame, or with trim
+// only the box around the pixels RenderFrame draws (a 1 x 1 box at the origin when there are
+// none).
+TSheetRect CellSource(const TWasFile& document, int number, bool trim);
+
+struct TSheetCell {
+  TSheetRect Sheet;   // in the sheet, enlarged
+  TSheetRect Source;  // in the common frame, not enlarged
+  bool Trimmed = false;
+};
+
+// One row of cells: one sprite.
+struct TSheetRow {
+  int64_t Top = 0;
+  int64_t Height = 0;
+  int First = 0;  // index of the row's first cell
+  int Count = 0;
+};
+
+struct TSheetLayout {
+  int64_t Width = 0;
+  int64_t Height = 0;
+  int FrameWidth = 0;  // the common frame, not enlarged
+  int FrameHeight = 0;
+  int Scale = 1;
+  std::vector<TSheetRow> Rows;
+  std::vector<TSheetCell> Cells;  // in image order
+};
+
+// Packs the cells showing sources (one a image, frames a sprite) left to right in their sprite's
+// row, each row as tall as its tallest cell, padding pixels between neighbouring cells and rows.
+// Raises an error for a sheet that would be empty or too large.
+TSheetLayout LayOutSheet(int frameWidth, int frameHeight, int frames,
+                         const std::vector<TSheetRect>& sources, int scale, int padding);
+
+// The layout of the document's sheet.
+TSheetLayout LayOutSheet(const TWasFile& document, bool trim, int scale, int padding);
