@@ -6,6 +6,7 @@
 
 #include "fuzz/fuzz_targets.h"
 #include "palette/preset_file.h"
+#include "platform/error.h"
 
 namespace {
 

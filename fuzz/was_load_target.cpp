@@ -50,18 +50,15 @@ void ReferenceDraw(const TWasImage& img, TRaster<N>& target, int32_t X, int32_t 
 uint8_t Blend(int d, int s, int a) { return static_cast<uint8_t>(d + (s - d) * a / 32); }
 
 void Blend24(const TPalette& palette, uint8_t* d, TWasCell cell) {
-  const uint32_t c = palette[cell.Index];
-  d[0] = Blend(d[0], static_cast<int>(c & 0x1F) * 8, cell.Alpha);
-  d[1] = Blend(d[1], static_cast<int>((c >> 5) & 0x3F) * 4, cell.Alpha);
-  d[2] = Blend(d[2], static_cast<int>(c >> 11) * 8, cell.Alpha);
+  const TColor c = ShiftedColor(palette[cell.Index]);
+  d[0] = Blend(d[0], c.B, cell.Alpha);
+  d[1] = Blend(d[1], c.G, cell.Alpha);
+  d[2] = Blend(d[2], c.R, cell.Alpha);
 }
 
 void Write32(const TPalette& palette, uint8_t* d, TWasCell cell) {
-  const uint32_t c = palette[cell.Index];
-  const uint32_t b = c & 0x1F, g = (c >> 5) & 0x3F, r = c >> 11;
-  const uint8_t bytes[4] = {static_cast<uint8_t>(b * 8 + b % 8),
-                            static_cast<uint8_t>(g * 4 + g % 4),
-                            static_cast<uint8_t>(r * 8 + r % 8),
+  const TColor c = FilledColor(palette[cell.Index]);
+  const uint8_t bytes[4] = {c.B, c.G, c.R,
                             static_cast<uint8_t>(cell.Alpha == 32 ? 255 : cell.Alpha * 8)};
   if (cell.Alpha == 0)
     std::memset(d, 0, 4);

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "platform/files.h"
+#include "palette/preset_folders.h"
 #include "ui/file_list_box.h"
 #include "ui/handler_guard.h"
 #include "ui/message_boxes.h"
@@ -15,8 +15,6 @@
 TWpalDialog* WpalDialog = nullptr;
 
 namespace {
-const QStringList kTabNames{QStringLiteral("梦幻调色板"), QStringLiteral("大话调色板")};
-
 QFont SongTi() {
   QFont font;
   font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun")});
@@ -45,7 +43,7 @@ TWpalDialog::TWpalDialog(QWidget* parent)
 
   TabControl1 = new TTabControl(this);
   TabControl1->setGeometry(8, 16, 409, 209);
-  for (const QString& name : kTabNames) TabControl1->AddTab(name);
+  for (const char* name : kPresetFolderNames) TabControl1->AddTab(QString::fromUtf8(name));
   TabControl1->OnChange = [this] { TabControl1Change(); };
 
   FileListBox1 = new TFileListBox(TabControl1);
@@ -67,10 +65,7 @@ TWpalDialog::TWpalDialog(QWidget* parent)
 bool TWpalDialog::Execute() { return exec() == QDialog::Accepted; }
 
 void TWpalDialog::FormCreate() {
-  const std::string programFolder = ProgramFolder();
-  for (std::size_t t = 0; t < Folders.size(); ++t) {
-    Folders[t] = programFolder + kTabNames[static_cast<int>(t)].toStdString();
-  }
+  for (std::size_t t = 0; t < Folders.size(); ++t) Folders[t] = PresetFolder(kPresetFolderNames[t]);
   FileName.clear();
   Label1->clear();
 }

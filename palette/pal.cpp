@@ -1,6 +1,5 @@
 #include "palette/pal.h"
 
-#include <algorithm>
 #include <charconv>
 #include <tuple>
 
@@ -95,7 +94,7 @@ void TPalForm::BuildComponents() {
   RadioGroup1->OnClick = handler(&TPalForm::RadioGroup1Click);
 
   for (int i = 0; i < kSliderCount; ++i) {
-    trackBars_[i] = new TTrackBar(this);
+    trackBars_[i] = new TTrackBar(kMaxCoefficient, this);
     trackBars_[i]->setGeometry(kSliderLeft[i % 3], kSliderTop[i / 3], 81, 25);
     trackBars_[i]->OnChange = handler(kTrackBarHandlers[i]);
   }
@@ -166,7 +165,7 @@ void TPalForm::TrackBarChange(int n) {
 void TPalForm::EditKeyPress(int n, char16_t Key) {
   if (Key != TEditBox::kEnterKey) return;
   const int32_t value = StrToInt(edits_[n - 1]->text());
-  trackBars_[n - 1]->SetPosition(std::clamp(value, 0, TTrackBar::kMaxPosition));
+  trackBars_[n - 1]->SetPosition(static_cast<int>(ClampCoefficient(value)));
 }
 
 void TPalForm::RadioGroup1Click() {
@@ -187,7 +186,8 @@ void TPalForm::PresetListClick(int k) {
 
 // Each slider that moves runs its change handler, which stores and recolours.
 void TPalForm::SetSliders(TColorMatrix matrix) {
-  for (int i = 0; i < kSliderCount; ++i) trackBars_[i]->SetPosition(matrix.C[i]);
+  for (int i = 0; i < kSliderCount; ++i)
+    trackBars_[i]->SetPosition(static_cast<int>(ClampCoefficient(matrix.C[i])));
 }
 
 void TPalForm::Button1Click() {

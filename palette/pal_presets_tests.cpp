@@ -22,7 +22,7 @@ namespace {
 using TTunerPresetTest = TPaletteWindowsTest;
 
 RGB565 Black(RGB565) { return 0; }
-RGB565 NoBlue(RGB565 w) { return Word(Red(w), Green(w), 0); }
+RGB565 NoBlue(RGB565 w) { return MakeRgb565(Red5(w), Green6(w), 0); }
 
 TColorMatrix Scaled(uint32_t red, uint32_t green, uint32_t blue) {
   return {{red, 0, 0, 0, green, 0, 0, 0, blue}};

@@ -25,8 +25,8 @@ namespace {
 
 using TTunerTest = TPaletteWindowsTest;
 
-RGB565 QuarterRed(RGB565 w) { return Word(Red(w) / 4, Green(w), Blue(w)); }
-RGB565 HalveRedAndGreen(RGB565 w) { return Word(Red(w) / 2, Green(w) / 2, Blue(w)); }
+RGB565 QuarterRed(RGB565 w) { return MakeRgb565(Red5(w) / 4, Green6(w), Blue5(w)); }
+RGB565 HalveRedAndGreen(RGB565 w) { return MakeRgb565(Red5(w) / 2, Green6(w) / 2, Blue5(w)); }
 
 const std::vector<int> kIdentitySliders{256, 0, 0, 0, 256, 0, 0, 0, 256};
 

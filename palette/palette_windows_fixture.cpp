@@ -13,14 +13,7 @@
 #include "viewer/MainForm.h"
 #include "viewer/global.h"
 
-RGB565 Word(uint32_t red, uint32_t green, uint32_t blue) {
-  return static_cast<RGB565>(red << 11 | green << 5 | blue);
-}
-uint32_t Red(RGB565 w) { return w >> 11; }
-uint32_t Green(RGB565 w) { return (w >> 5) & 63; }
-uint32_t Blue(RGB565 w) { return w & 31; }
-
-RGB565 HalveRed(RGB565 w) { return Word(Red(w) / 2, Green(w), Blue(w)); }
+RGB565 HalveRed(RGB565 w) { return MakeRgb565(Red5(w) / 2, Green6(w), Blue5(w)); }
 
 std::vector<int> Sliders() {
   std::vector<int> positions;
@@ -65,7 +58,7 @@ void WithAnswers(const std::function<void()>& action,
 
 TPalette MixedPalette() {
   TPalette palette{};
-  for (uint32_t i = 0; i < 256; ++i) palette[i] = Word(i % 32, (7 * i) % 64, 31 - i % 32);
+  for (uint32_t i = 0; i < 256; ++i) palette[i] = MakeRgb565(i % 32, (7 * i) % 64, 31 - i % 32);
   return palette;
 }
 

@@ -20,11 +20,6 @@
 // Entry i has red i % 32, green (7 i) % 64 and blue 31 - i % 32, so every channel varies.
 TPalette MixedPalette();
 
-RGB565 Word(uint32_t red, uint32_t green, uint32_t blue);
-uint32_t Red(RGB565 w);
-uint32_t Green(RGB565 w);
-uint32_t Blue(RGB565 w);
-
 // Equal palettes; otherwise names the first differing entry.
 testing::AssertionResult SamePalette(const TPalette& want, const TPalette& got);
 

@@ -20,13 +20,11 @@ bool TransformSegment(const TPalette& source, TPalette& result, int32_t StartInd
                       int32_t EndIndex, const TColorMatrix& Matrix) {
   if (StartIndex < 0 || EndIndex > 255) return false;
   for (int32_t k = StartIndex; k <= EndIndex; ++k) {
-    const uint32_t w = source[k];
-    const uint32_t r = (w >> 11) & 0x1F;
-    const uint32_t g = (w >> 5) & 0x3F;
-    const uint32_t b = w & 0x1F;
-    result[k] = static_cast<RGB565>(Channel(Matrix, 0, r, g, b, kMaxRed) << 11 |
-                                    Channel(Matrix, 1, r, g, b, kMaxGreen) << 5 |
-                                    Channel(Matrix, 2, r, g, b, kMaxBlue));
+    const RGB565 w = source[k];
+    const uint32_t r = Red5(w), g = Green6(w), b = Blue5(w);
+    result[k] =
+        MakeRgb565(Channel(Matrix, 0, r, g, b, kMaxRed), Channel(Matrix, 1, r, g, b, kMaxGreen),
+                   Channel(Matrix, 2, r, g, b, kMaxBlue));
   }
   return true;
 }

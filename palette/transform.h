@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "sprite/was.h"
+#include "sprite/rgb565.h"
 
 // Nine coefficients in units of 1/256, row by row: C[3*o + i] weighs input component i
 // (0 red, 1 green, 2 blue) in output channel o.
@@ -13,6 +13,14 @@ struct TColorMatrix {
 };
 
 inline constexpr TColorMatrix kIdentityMatrix{{256, 0, 0, 0, 256, 0, 0, 0, 256}};
+
+// The coefficients the tuner can set: 0 to twice the identity's weight.
+inline constexpr uint32_t kMaxCoefficient = 512;
+
+// value held to 0 ... kMaxCoefficient, as every coefficient passes through the tuner's sliders.
+constexpr uint32_t ClampCoefficient(int64_t value) {
+  return value < 0 ? 0 : value > kMaxCoefficient ? kMaxCoefficient : static_cast<uint32_t>(value);
+}
 
 struct TPalSegment {
   int32_t StartIndex = 0;

@@ -124,4 +124,16 @@ TEST(TransformSegmentTest, RepeatedCallsDoNotAccumulate) {
   EXPECT_NE(FirstDifference(once, source), "");  // the matrix did change colours
 }
 
+TEST(ClampCoefficientTest, HoldsValuesToTheSliderRange) {
+  const std::pair<int64_t, uint32_t> cases[] = {
+      {0, 0},           {256, 256},       {512, 512}, {513, 512},
+      {kWrapping, 512}, {INT64_MAX, 512}, {-1, 0},    {INT32_MIN, 0},
+  };
+  for (const auto& [value, expected] : cases) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(ClampCoefficient(value), expected);
+  }
+  EXPECT_EQ(kMaxCoefficient, 2 * kIdentityMatrix.C[0]);
+}
+
 }  // namespace

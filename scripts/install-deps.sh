@@ -8,7 +8,7 @@ packages=(
   libpng-dev libwebp-dev libgif-dev nlohmann-json3-dev libimagequant-dev
   fonts-noto-cjk qt6-translations-l10n xvfb openbox
   desktop-file-utils appstream shared-mime-info xdg-utils man-db bash-completion dpkg-dev file
-  debootstrap
+  debootstrap librsvg2-bin libglib2.0-bin strace
   clang libclang-rt-14-dev
 )
 

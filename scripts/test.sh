@@ -14,6 +14,9 @@ for preset in release asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+echo "== installed files"
+scripts/check-install.sh build/release
+
 # A short run of every fuzz target (libFuzzer needs clang); scripts/fuzz.sh runs longer ones.
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets, 30 s each"

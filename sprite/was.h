@@ -9,15 +9,12 @@
 
 #include "platform/error.h"
 #include "platform/raster.h"
+#include "sprite/rgb565.h"
 #include "sprite/was_draw_cache.h"
 #include "sprite/was_spans.h"
 
 class TByteReader;
 struct TWasDecodeScratch;
-
-// A 16-bit colour word: red in bits 15-11, green in bits 10-5, blue in bits 4-0.
-using RGB565 = uint16_t;
-using TPalette = std::array<RGB565, 256>;
 
 // One decoded pixel: coverage in 32nds (0 transparent, 1..31 partial, 32 opaque), palette index.
 // Trivial, so that arrays of cells are zeroed and copied as plain memory; TWasCell{} is zero.

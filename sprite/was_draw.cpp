@@ -39,11 +39,7 @@ bool ClipImage(const TWasImage& img, int32_t X, int32_t Y, int W, int H, TClip& 
 
 // The same layout with the low bits filled from the channel's own low bits.
 void FilledColours(const TPalette& palette, uint32_t (&colours)[256]) {
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t c = palette[i];
-    const uint32_t b5 = c & 0x1F, g6 = (c >> 5) & 0x3F, r5 = c >> 11;
-    colours[i] = (b5 * 8 + b5 % 8) | (g6 * 4 + g6 % 4) << 8 | (r5 * 8 + r5 % 8) << 16;
-  }
+  for (int i = 0; i < 256; ++i) colours[i] = PixelWord(FilledColor(palette[i]));
 }
 
 // d + (s - d) * a / 32, the division truncating toward zero.

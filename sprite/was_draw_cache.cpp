@@ -65,10 +65,7 @@ void MakeColours(const TWasImage& image, const TPalette& palette, TWasDrawBytes&
 }  // namespace
 
 void ShiftedColours(const TPalette& palette, uint32_t (&colours)[256]) {
-  for (int i = 0; i < 256; ++i) {
-    const uint32_t c = palette[i];
-    colours[i] = (c & 0x1F) << 3 | ((c >> 5) & 0x3F) << 10 | (c >> 11) << 19;
-  }
+  for (int i = 0; i < 256; ++i) colours[i] = PixelWord(ShiftedColor(palette[i]));
 }
 
 void TWasDrawCache::Clear() {

@@ -6,8 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sprite/rgb565.h"
+
 struct TWasImage;
-using TPalette = std::array<uint16_t, 256>;
 
 // Row sy of an image drawn as bytes: cells [First, First + Count) are its first to last visible
 // one, their bytes at Offset onward in both arrays of the image's TWasDrawBytes.

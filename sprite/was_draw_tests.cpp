@@ -12,8 +12,6 @@ using namespace sprite_test;
 
 namespace {
 
-RGB565 Word(int r5, int g6, int b5) { return static_cast<RGB565>(r5 << 11 | g6 << 5 | b5); }
-
 // A loaded document of one image drawn from palette.
 struct OneImage {
   explicit OneImage(const TWasImage& image, const TPalette& palette = RampPalette()) {
@@ -62,7 +60,7 @@ TEST(WasDraw, BlendsTowardTheSourceTruncatingTowardZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "d " << c.d << " s " << c.s << " a " << c.a);
     TPalette palette{};
-    palette[3] = Word(c.s / 8, c.s / 4, c.s / 8);
+    palette[3] = MakeRgb565(c.s / 8, c.s / 4, c.s / 8);
     OneImage doc(MakeImage(1, 1, 0, 0, {static_cast<uint8_t>(c.a), 3}), palette);
     TRaster24 raster(1, 1);
     Fill(raster, static_cast<uint8_t>(c.d));
@@ -82,10 +80,10 @@ TEST(WasDraw, ExpandsColoursPerRoutine) {
   };
   const Case cases[] = {
       {0xFFFF, 32, {248, 252, 248}, {255, 255, 255, 255}},
-      {Word(16, 32, 16), 32, {128, 128, 128}, {128, 128, 128, 255}},
-      {Word(3, 5, 1), 32, {8, 20, 24}, {9, 21, 27, 255}},
-      {Word(31, 0, 0), 31, {0, 0, 240}, {0, 0, 255, 248}},
-      {Word(0, 63, 0), 1, {0, 7, 0}, {0, 255, 0, 8}},
+      {MakeRgb565(16, 32, 16), 32, {128, 128, 128}, {128, 128, 128, 255}},
+      {MakeRgb565(3, 5, 1), 32, {8, 20, 24}, {9, 21, 27, 255}},
+      {MakeRgb565(31, 0, 0), 31, {0, 0, 240}, {0, 0, 255, 248}},
+      {MakeRgb565(0, 63, 0), 1, {0, 7, 0}, {0, 255, 0, 8}},
       {0xFFFF, 0, {0, 0, 0}, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -106,7 +104,7 @@ TEST(WasDraw, ExpandsColoursPerRoutine) {
 TEST(WasDraw, UsesTheWorkingPalette) {
   OneImage doc(MakeImage(1, 1, 0, 0, {32, 1}));
   TPalette palette{};
-  palette[1] = Word(0, 0, 31);
+  palette[1] = MakeRgb565(0, 0, 31);
   doc.file.SetPalette(palette);
   TRaster24 raster(1, 1);
   doc.file.DrawImage(raster, 0, 0, 0);
@@ -123,19 +121,19 @@ void ReferenceDraw(const TWasImage& img, const TPalette& palette, TRaster<N>& ta
       const int64_t x = X - img.KeyX + sx, y = Y - img.KeyY + sy;
       if (x < 0 || y < 0 || x >= target.Width() || y >= target.Height()) continue;
       const TWasCell cell = img.Cells[sy * img.Width + sx];
-      const RGB565 c = palette[cell.Index];
-      const int b5 = c & 31, g6 = (c >> 5) & 63, r5 = c >> 11;
       uint8_t* d = target.Pixel(static_cast<int>(x), static_cast<int>(y));
       if constexpr (N == 3) {
-        const int s[3] = {b5 * 8, g6 * 4, r5 * 8};
+        const TColor c = ShiftedColor(palette[cell.Index]);
+        const int s[3] = {c.B, c.G, c.R};
         for (int k = 0; k < 3; ++k)
           d[k] = static_cast<uint8_t>(d[k] + (s[k] - d[k]) * cell.Alpha / 32);
       } else if (cell.Alpha == 0) {
         std::memset(d, 0, 4);
       } else {
-        d[0] = static_cast<uint8_t>(b5 * 8 + b5 % 8);
-        d[1] = static_cast<uint8_t>(g6 * 4 + g6 % 4);
-        d[2] = static_cast<uint8_t>(r5 * 8 + r5 % 8);
+        const TColor c = FilledColor(palette[cell.Index]);
+        d[0] = c.B;
+        d[1] = c.G;
+        d[2] = c.R;
         d[3] = static_cast<uint8_t>(cell.Alpha == 32 ? 255 : cell.Alpha * 8);
       }
     }
@@ -207,7 +205,7 @@ TEST(WasDraw, PlacesTheKeyPointAtThePosition) {
   At(img, 1, 2) = {32, 2};  // key point
   TPalette palette{};
   palette[1] = 0xFFFF;
-  palette[2] = Word(31, 0, 0);
+  palette[2] = MakeRgb565(31, 0, 0);
   OneImage doc(img, palette);
   TRaster24 raster(8, 8);
   doc.file.DrawImage(raster, 5, 4, 0);

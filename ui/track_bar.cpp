@@ -1,17 +1,15 @@
 #include "ui/track_bar.h"
 
-#include <algorithm>
-
 #include <QSignalBlocker>
 
 #include "ui/handler_guard.h"
 
-TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
-  setRange(0, kMaxPosition);
+TTrackBar::TTrackBar(int maxPosition, QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+  setRange(0, maxPosition);
   setSingleStep(1);
   setPageStep(2);
   setTickPosition(QSlider::TicksBelow);
-  setTickInterval(kMaxPosition);
+  setTickInterval(maxPosition);
   // Only the user's moves arrive here; SetPosition blocks the signal and calls OnChange itself.
   connect(this, &QSlider::valueChanged, this, [this] {
     RunGuarded([this] {
@@ -20,12 +18,11 @@ TTrackBar::TTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   });
 }
 
-void TTrackBar::SetPosition(int64_t position) {
-  const int clamped = static_cast<int>(std::clamp<int64_t>(position, 0, kMaxPosition));
-  if (clamped == value()) return;
+void TTrackBar::SetPosition(int position) {
+  if (position == value()) return;
   {
     const QSignalBlocker blocker(this);
-    setValue(clamped);
+    setValue(position);
   }
   if (OnChange) OnChange();
 }

@@ -5,18 +5,16 @@
 
 #include <QSlider>
 
-// A horizontal slider over 0 ... kMaxPosition with a tick at each end. OnChange runs for every
+// A horizontal slider over 0 ... maxPosition with a tick at each end. OnChange runs for every
 // change of the position: at once when code moves it, and per change notification of a drag.
 class TTrackBar : public QSlider {
  public:
-  static constexpr int kMaxPosition = 512;
-
-  explicit TTrackBar(QWidget* parent = nullptr);
+  explicit TTrackBar(int maxPosition, QWidget* parent = nullptr);
 
   int Position() const { return value(); }
-  // Clamps position to 0 ... kMaxPosition; when that moves the slider, runs OnChange before
-  // returning, otherwise does nothing.
-  void SetPosition(int64_t position);
+  // Moves the slider to position, which lies in its range, and runs OnChange before returning;
+  // does nothing when the slider is there already.
+  void SetPosition(int position);
 
   std::function<void()> OnChange;
 };

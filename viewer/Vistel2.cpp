@@ -1,27 +1,37 @@
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ui/application.h"
 #include "ui/desktop_shell.h"
 #include "viewer/MainForm.h"
+#include "viewer/command_line.h"
 #include "viewer/global.h"
 #include "viewer/windows.h"
 
 // The viewer state comes first and goes first; the application and its windows live in between.
-// No command line is read and nothing is read at start or written at the end.
-int main() {
+// The one optional argument is a file to open; nothing else is read at start or written at the end.
+int main(int argc, char** argv) {
+  const TCommandLine commandLine = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   auto global = std::make_unique<TMyGlobal>();
   MyGlobal = global.get();
 
-  int argc = 1;
+  // The toolkit sees no arguments of its own.
+  int toolkitArgc = 1;
   char name[] = "vistel";
-  char* argv[] = {name, nullptr};
-  TApplication application(argc, argv);
+  char* toolkitArgv[] = {name, nullptr};
+  TApplication application(toolkitArgc, toolkitArgv);
+  if (!commandLine.Fits) {
+    ShowUsageBox();
+    return 2;
+  }
   TDesktopShell shell;
   const std::unique_ptr<TWindows> windows = CreateWindows();
 
   MyGlobal->AttachShell(&shell);
   MyGlobal->AttachSurface(Form1);
   Form1->show();
+  if (commandLine.File) OpenWhenStarted(*commandLine.File);
   const int result = application.exec();
 
   MyGlobal = nullptr;

@@ -142,7 +142,7 @@ TEST_F(LoadedStage, SingleFrameStillRecomposesAndRepaintsOnEveryTick) {
   viewer.SetPalette(palette);
   viewer.NextFrame();
   EXPECT_EQ(viewer.GetCurrentFrame(), 0);
-  EXPECT_EQ(StageAt(320, 96), DrawnColor(0xFFFF));
+  EXPECT_EQ(StageAt(320, 96), ShiftedColor(0xFFFF));
   EXPECT_EQ(surface.Repaints, repaints + 1);
 }
 
@@ -155,7 +155,7 @@ TEST_F(LoadedStage, PaletteShowsOnlyAtTheNextComposition) {
   viewer.SetPalette(palette);
   EXPECT_EQ(StageAt(320, 96), ImageColor(0));
   viewer.ComposeStage();
-  EXPECT_EQ(StageAt(320, 96), DrawnColor(0xF800));
+  EXPECT_EQ(StageAt(320, 96), ShiftedColor(0xF800));
 
   TPalette got, original;
   viewer.GetPalette(got);

@@ -73,11 +73,6 @@ TPalette DistinctPalette() {
   return palette;
 }
 
-TColor DrawnColor(RGB565 c) {
-  return TColor{static_cast<uint8_t>((c >> 11) * 8), static_cast<uint8_t>(((c >> 5) & 63) * 4),
-                static_cast<uint8_t>((c & 31) * 8)};
-}
-
 TWasImage SolidImage(int w, int h, int keyX, int keyY, uint8_t index) {
   TWasImage image;
   image.KeyX = keyX;
@@ -102,7 +97,9 @@ std::vector<uint8_t> MakeSquares(int sprites, int frames) {
                     [](int n) { return SolidImage(6, 6, 3, 3, static_cast<uint8_t>(n + 1)); });
 }
 
-TColor ImageColor(int n) { return DrawnColor(DistinctPalette()[static_cast<std::size_t>(n + 1)]); }
+TColor ImageColor(int n) {
+  return ShiftedColor(DistinctPalette()[static_cast<std::size_t>(n + 1)]);
+}
 
 TColor At(const TRaster24& raster, int x, int y) {
   const uint8_t* p = raster.Pixel(x, y);

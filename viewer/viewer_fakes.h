@@ -51,9 +51,6 @@ class TFakeShell : public TShell {
 // colours (those have channel values that a 5- or 6-bit channel cannot reach).
 TPalette DistinctPalette();
 
-// The colour an opaque cell of palette word c leaves on the stage.
-TColor DrawnColor(RGB565 c);
-
 // An opaque w x h image in palette index `index` with its key point at (keyX, keyY).
 TWasImage SolidImage(int w, int h, int keyX, int keyY, uint8_t index);
 

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -6,23 +5,15 @@
 #include <string>
 
 #include "palette/preset_file.h"
+#include "palette/preset_folders.h"
 #include "palette/transform.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
-#include "tools/wastool/export_pixels.h"
 #include "tools/wastool/runner.h"
 
 namespace {
-
-// The range of the tuner's sliders, which every coefficient passes through.
-constexpr uint32_t kMaxCoefficient = 512;
-
-// A coefficient as the tuner's slider takes it: an unsigned number, clamped to the slider's range.
-uint32_t SliderValue(uint32_t coefficient) {
-  return std::min<uint32_t>(coefficient, kMaxCoefficient);
-}
 
 // --pick SEGMENT:PRESET, by segment; a later pick of the same segment wins.
 std::map<std::size_t, std::size_t> PicksOf(const TParsedArgs& args) {
@@ -55,7 +46,7 @@ TPalette Recolour(const TPalette& original, const TPresetFile& presets,
     const PalLib& lib = presets.PalLibs[s];
     const auto pick = picks.find(s);
     TColorMatrix matrix = lib.Presets.at(pick == picks.end() ? 0 : pick->second);
-    for (uint32_t& c : matrix.C) c = SliderValue(c);
+    for (uint32_t& c : matrix.C) c = ClampCoefficient(c);
     // A segment outside the palette recolours nothing, as in the tuner.
     TransformSegment(original, result, lib.StartIndex, lib.EndIndex, matrix);
   }
@@ -87,7 +78,7 @@ int RunRecolor(const TParsedArgs& args, TToolContext& context) {
   return ProcessOneFile(path, context, [&](std::string&) {
     if (!force && (FileExists(output) || SameFile(output, path)))
       throw Exception("\"" + output + "\" exists; give --force to replace it");
-    const TPresetFile presets = LoadPresets(*presetPath);
+    const TPresetFile presets = LoadPresets(FindPresetFile(*presetPath));
     TWasFile document;
     LoadSprite(document, path);
     TPalette original;
@@ -118,8 +109,9 @@ int RunPalette(const TParsedArgs& args, TToolContext& context) {
     out += "GIMP Palette\nName: " + std::filesystem::path(path).filename().string() +
            "\nColumns: 16\n#\n";
     for (int i = 0; i < 256; ++i) {
-      const auto [r, g, b] = ExportedColour(palette[i]);
-      std::snprintf(line, sizeof line, "%3d %3d %3d\t%d\n", r, g, b, i);
+      // As the RGBA drawing and the TGA export show the colour.
+      const TColor c = FilledColor(palette[i]);
+      std::snprintf(line, sizeof line, "%3d %3d %3d\t%d\n", c.R, c.G, c.B, i);
       out += line;
     }
   });
@@ -140,7 +132,9 @@ const TCommand kRecolorCommand{
     "limited to 0 to 512 like its sliders), and saves the sprite as OUT. Only the palette\n"
     "bytes differ.\n"
     "\n"
-    "  --preset FILE   the .wpal preset file\n"
+    "  --preset FILE   the .wpal preset file; a relative path that names no file from here\n"
+    "                  is looked up beside the program, then in the installed data folder\n"
+    "                  (--preset 梦幻调色板/四段换色.wpal works from any folder)\n"
     "  --pick S:P      preset P for segment S (both counted from 0); may be repeated\n"
     "  --force         replace OUT even if it exists (or is PATH itself)\n"
     "  -o, --output OUT\n",

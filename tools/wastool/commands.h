@@ -16,6 +16,9 @@ struct TCommand {
   int (*Run)(const TParsedArgs& args, TToolContext& context);
 };
 
+// Every command, in the order the overview lists them.
+std::span<const TCommand* const> AllCommands();
+
 extern const TCommand kInfoCommand;
 extern const TCommand kTgaCommand;
 extern const TCommand kPngCommand;

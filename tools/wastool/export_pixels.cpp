@@ -4,8 +4,10 @@ namespace {
 
 constexpr uint8_t kOpaque = 32;
 
-constexpr uint8_t Filled(int value, int bits) {
-  return static_cast<uint8_t>(value << (8 - bits) | value % (1 << (8 - bits)));
+// The filled byte of channel value of the given width (5 for red and blue, 6 for green).
+constexpr int Filled(int value, int bits) {
+  return bits == 6 ? FilledColor(MakeRgb565(0, value, 0)).G
+                   : FilledColor(MakeRgb565(value, 0, 0)).R;
 }
 
 // For every byte, the channel value of the given width whose filled byte lies nearest.
@@ -28,16 +30,12 @@ constexpr std::array<uint8_t, 256> kNearest6 = NearestTable<6>();
 
 }  // namespace
 
-std::array<uint8_t, 3> ExportedColour(RGB565 colour) {
-  return {Filled(colour >> 11, 5), Filled((colour >> 5) & 0x3F, 6), Filled(colour & 0x1F, 5)};
-}
-
 uint8_t ExportedAlpha(uint8_t alpha) {
   return alpha >= kOpaque ? 255 : static_cast<uint8_t>(alpha * 8);
 }
 
 RGB565 ColourWordOf(uint8_t red, uint8_t green, uint8_t blue) {
-  return static_cast<RGB565>(kNearest5[red] << 11 | kNearest6[green] << 5 | kNearest5[blue]);
+  return MakeRgb565(kNearest5[red], kNearest6[green], kNearest5[blue]);
 }
 
 uint8_t CoverageOf(uint8_t byte) {
@@ -48,6 +46,6 @@ uint8_t CoverageOf(uint8_t byte) {
 
 std::array<uint8_t, 4> ExportedPixel(TWasCell cell, const TPalette& palette) {
   if (cell.Alpha == 0) return {0, 0, 0, 0};
-  const auto [red, green, blue] = ExportedColour(palette[cell.Index]);
-  return {blue, green, red, ExportedAlpha(cell.Alpha)};
+  const TColor colour = FilledColor(palette[cell.Index]);
+  return {colour.B, colour.G, colour.R, ExportedAlpha(cell.Alpha)};
 }

@@ -8,13 +8,12 @@
 // The 8-bit values the RGBA drawing (and so every exported image) writes for a colour word and a
 // coverage, and their inverses for pixels that come back from an image editor.
 
-// Red, green and blue with the low bits filled from each channel's own low bits.
-std::array<uint8_t, 3> ExportedColour(RGB565 colour);
-// 0 for 0, 255 for 32 (opaque), a x 8 for 1..31.
+// The exported colour is FilledColor (sprite/rgb565.h). The exported alpha: 0 for 0, 255 for 32
+// (opaque), a x 8 for 1..31.
 uint8_t ExportedAlpha(uint8_t alpha);
 
-// The colour word whose exported channels lie nearest to red, green and blue, channel by
-// channel: exact for every value ExportedColour writes.
+// The colour word whose filled channels lie nearest to red, green and blue, channel by channel:
+// exact for every colour FilledColor gives.
 RGB565 ColourWordOf(uint8_t red, uint8_t green, uint8_t blue);
 // The coverage whose exported alpha byte lies nearest to byte: exact for every byte
 // ExportedAlpha writes; a byte halfway between two of them takes the higher coverage.

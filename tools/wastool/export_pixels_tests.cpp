@@ -8,12 +8,10 @@ namespace {
 
 TEST(TExportPixelsTest, EveryExportedValueComesBackExactly) {
   for (int word = 0; word < 65536; ++word) {
-    const auto [red, green, blue] = ExportedColour(static_cast<RGB565>(word));
-    ASSERT_EQ(ColourWordOf(red, green, blue), word);
+    const TColor colour = FilledColor(static_cast<RGB565>(word));
+    ASSERT_EQ(ColourWordOf(colour.R, colour.G, colour.B), word);
   }
   for (uint8_t alpha = 0; alpha <= 32; ++alpha) EXPECT_EQ(CoverageOf(ExportedAlpha(alpha)), alpha);
-  // The fill is not top-bit replication.
-  EXPECT_EQ(ExportedColour(0x8410), (std::array<uint8_t, 3>{128, 128, 128}));
   EXPECT_EQ(ExportedAlpha(31), 248);
   EXPECT_EQ(ExportedAlpha(32), 255);
 }
@@ -24,13 +22,15 @@ TEST(TExportPixelsTest, OtherValuesRoundToTheNearestExportedOne) {
     const int alpha = CoverageOf(static_cast<uint8_t>(byte));
     const int colour = ColourWordOf(static_cast<uint8_t>(byte), static_cast<uint8_t>(byte),
                                     static_cast<uint8_t>(byte));
-    const auto channels = ExportedColour(static_cast<RGB565>(colour));
+    const TColor filled = FilledColor(static_cast<RGB565>(colour));
+    const int channels[] = {filled.R, filled.G, filled.B};
     for (int other = 0; other <= 32; ++other)
       EXPECT_LE(std::abs(ExportedAlpha(static_cast<uint8_t>(alpha)) - byte),
                 std::abs(ExportedAlpha(static_cast<uint8_t>(other)) - byte));
     for (int value = 0; value < 64; ++value) {
       const RGB565 word = static_cast<RGB565>((value & 31) << 11 | value << 5 | (value & 31));
-      const auto candidate = ExportedColour(word);
+      const TColor other = FilledColor(word);
+      const int candidate[] = {other.R, other.G, other.B};
       for (int c = 0; c < 3; ++c)
         EXPECT_LE(std::abs(channels[c] - byte), std::abs(candidate[c] - byte)) << c;
     }

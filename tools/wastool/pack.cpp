@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kColourWords = 65536;
 
 // A rectangle in canvas coordinates; empty when either side is 0 or less.
-struct TRect {
+struct TCanvasRect {
   int64_t X = 0, Y = 0, Width = 0, Height = 0;
   bool Empty() const { return Width <= 0 || Height <= 0; }
   bool Holds(int64_t x, int64_t y) const {
@@ -23,7 +23,7 @@ struct TRect {
   }
 };
 
-TRect Union(const TRect& a, const TRect& b) {
+TCanvasRect Union(const TCanvasRect& a, const TCanvasRect& b) {
   if (a.Empty()) return b;
   if (b.Empty()) return a;
   const int64_t left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
@@ -35,7 +35,7 @@ TRect Union(const TRect& a, const TRect& b) {
 bool Drawn(const uint8_t* pixel) { return CoverageOf(pixel[3]) != 0; }
 
 // The smallest rectangle that holds every drawn pixel of picture; empty if none.
-TRect DrawnBounds(const TRaster32& picture) {
+TCanvasRect DrawnBounds(const TRaster32& picture) {
   int left = picture.Width(), right = -1, top = picture.Height(), bottom = -1;
   for (int y = 0; y < picture.Height(); ++y) {
     const uint8_t* row = picture.ScanLine(y);
@@ -90,12 +90,12 @@ TNearestEntry::TNearestEntry(const TPalette& palette)
 uint8_t TNearestEntry::Of(RGB565 colour) {
   int16_t& known = known_[colour];
   if (known >= 0) return static_cast<uint8_t>(known);
-  const auto want = ExportedColour(colour);
+  const TColor want = FilledColor(colour);
   int best = 0, bestDistance = INT_MAX;
   for (int i = 0; i < static_cast<int>(palette_.size()) && bestDistance > 0; ++i) {
-    const auto have = ExportedColour(palette_[i]);
-    int distance = 0;
-    for (int c = 0; c < 3; ++c) distance += (want[c] - have[c]) * (want[c] - have[c]);
+    const TColor have = FilledColor(palette_[i]);
+    const int red = want.R - have.R, green = want.G - have.G, blue = want.B - have.B;
+    const int distance = red * red + green * green + blue * blue;
     if (distance < bestDistance) {
       best = i;
       bestDistance = distance;
@@ -109,10 +109,11 @@ std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest&
                                       const TManifestImage& entry,
                                       const std::optional<TBaseImage>& base, TNearestEntry& nearest,
                                       int64_t& cellsLeft) {
-  const TRect given = entry.Missing ? TRect{} : TRect{entry.X, entry.Y, entry.Width, entry.Height};
-  const TRect drawn = DrawnBounds(picture);
+  const TCanvasRect given =
+      entry.Missing ? TCanvasRect{} : TCanvasRect{entry.X, entry.Y, entry.Width, entry.Height};
+  const TCanvasRect drawn = DrawnBounds(picture);
   if (entry.Missing && drawn.Empty()) return std::nullopt;
-  const TRect rect = Union(given, drawn);
+  const TCanvasRect rect = Union(given, drawn);
   if (rect.Empty()) return TWasImage{entry.KeyX, entry.KeyY, entry.Width, entry.Height, {}};
   if (rect.Width * rect.Height > cellsLeft)
     throw Exception(entry.File + ": the images would hold more pixels than a sprite file loads");
@@ -128,10 +129,10 @@ std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest&
   image.Cells.resize(static_cast<std::size_t>(rect.Width * rect.Height));
 
   // Where base's cells lie on the canvas.
-  const TRect baseRect = base ? TRect{manifest.CanvasKeyX() - int64_t{base->Image.KeyX},
-                                      manifest.CanvasKeyY() - int64_t{base->Image.KeyY},
-                                      base->Image.Width, base->Image.Height}
-                              : TRect{};
+  const TCanvasRect baseRect = base ? TCanvasRect{manifest.CanvasKeyX() - int64_t{base->Image.KeyX},
+                                                  manifest.CanvasKeyY() - int64_t{base->Image.KeyY},
+                                                  base->Image.Width, base->Image.Height}
+                                    : TCanvasRect{};
   TWasCell* cell = image.Cells.data();
   for (int64_t y = rect.Y; y < rect.Y + rect.Height; ++y) {
     const uint8_t* pixel = picture.Pixel(static_cast<int>(rect.X), static_cast<int>(y));

@@ -35,8 +35,8 @@ TRaster32 ExportKindFrame(int width, int height, int seed) {
       const int k = x * 7 + y * 13 + seed * 31;
       const uint8_t alpha = static_cast<uint8_t>(k % 3 == 0 ? 0 : k % 33);
       if (alpha == 0) continue;
-      const auto [red, green, blue] = ExportedColour(static_cast<RGB565>((k % 200) * 0x0821 + 7));
-      const uint8_t pixel[] = {blue, green, red, ExportedAlpha(alpha)};
+      const TColor colour = FilledColor(static_cast<RGB565>((k % 200) * 0x0821 + 7));
+      const uint8_t pixel[] = {colour.B, colour.G, colour.R, ExportedAlpha(alpha)};
       std::copy_n(pixel, 4, frame.Pixel(x, y));
     }
   return frame;

@@ -19,8 +19,8 @@ void Check(liq_error error, const char* step) {
 }
 
 liq_color OpaqueColour(RGB565 word) {
-  const auto [red, green, blue] = ExportedColour(word);
-  return {red, green, blue, 255};
+  const TColor colour = FilledColor(word);
+  return {colour.R, colour.G, colour.B, 255};
 }
 
 }  // namespace

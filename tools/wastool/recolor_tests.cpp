@@ -2,6 +2,7 @@
 
 #include "palette/preset_file.h"
 #include "platform/byte_reader.h"
+#include "platform/files.h"
 #include "tools/wastool/tool.h"
 #include "tools/wastool/wastool_test_support.h"
 
@@ -118,6 +119,46 @@ TEST_F(TRecolorTest, PicksAndPresetFilesThatDoNotFitAreRefused) {
     }
     EXPECT_FALSE(std::filesystem::exists(out));
   }
+}
+
+// Runs the tool with folder as the working folder.
+TRunResult RunToolIn(const std::string& folder, std::vector<std::string> args) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  TRunResult run = RunTool(std::move(args));
+  std::filesystem::current_path(before);
+  return run;
+}
+
+TEST_F(TRecolorTest, RelativePresetMissingHereComesFromBesideTheProgram) {
+  const std::string shipped = "梦幻调色板/四段换色.wpal";
+  const std::string absolute = ProgramFolder() + shipped;
+  ASSERT_TRUE(FileExists(absolute));
+  ASSERT_EQ(RunTool({"recolor", "--preset", absolute, "--pick", "0:1", "-o", temp_.Path("want.was"),
+                     path_})
+                .Status,
+            kExitOk);
+  const std::string here = temp_.Path("elsewhere");
+  std::filesystem::create_directory(here);
+  const TRunResult run =
+      RunToolIn(here, {"recolor", "--preset", shipped, "--pick", "0:1", "-o", "got.was", path_});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_EQ(ReadBytes(here + "/got.was"), ReadBytes(temp_.Path("want.was")));
+
+  // A file of that name in the working folder wins.
+  std::filesystem::create_directory(here + "/梦幻调色板");
+  std::filesystem::copy_file(preset_, here + "/" + shipped);
+  ASSERT_EQ(RunToolIn(here, {"recolor", "--preset", shipped, "-o", "mix.was", path_}).Status,
+            kExitOk);
+  ASSERT_EQ(RunTool({"recolor", "--preset", preset_, "-o", temp_.Path("mix.was"), path_}).Status,
+            kExitOk);
+  EXPECT_EQ(ReadBytes(here + "/mix.was"), ReadBytes(temp_.Path("mix.was")));
+
+  // Found nowhere: the error names the path as given.
+  const TRunResult missing =
+      RunToolIn(here, {"recolor", "--preset", "梦幻调色板/none.wpal", "-o", "none.was", path_});
+  EXPECT_EQ(missing.Status, kExitFailure);
+  EXPECT_TRUE(missing.Err.starts_with(path_ + ": 梦幻调色板/none.wpal: ")) << missing.Err;
 }
 
 TEST(TPaletteTest, GimpAndHexFormatsListAll256Entries) {

@@ -96,8 +96,8 @@ void WritePng(const std::string& path, const TRaster32& picture) {
 }
 
 void SetPixel(TRaster32& picture, int x, int y, RGB565 colour, uint8_t alphaByte) {
-  const auto [red, green, blue] = ExportedColour(colour);
-  const uint8_t bytes[] = {blue, green, red, alphaByte};
+  const TColor filled = FilledColor(colour);
+  const uint8_t bytes[] = {filled.B, filled.G, filled.R, alphaByte};
   std::copy_n(bytes, 4, picture.Pixel(x, y));
 }
 

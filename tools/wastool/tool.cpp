@@ -23,6 +23,12 @@ const TCommand* FindCommand(const std::string& name) {
   return it == kCommands.end() ? nullptr : *it;
 }
 
+}  // namespace
+
+std::span<const TCommand* const> AllCommands() { return kCommands; }
+
+namespace {
+
 void PrintOverview(std::ostream& out) {
   out << "usage: wastool COMMAND [OPTIONS] PATH...\n"
          "\n"

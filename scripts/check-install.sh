@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Installs a build into a staging folder and checks what was installed: desktop entry,
+# metainfo, file type, icons, preset lookup, manual pages and shell completion.
+#   scripts/check-install.sh [BUILD_DIR]     (default build/release, already built)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+stage=$(realpath "$build")/stage
+app_id=org.example.vistel.Vistel
+share=$stage/share
+
+fail() {
+  echo "check-install: $*" >&2
+  exit 1
+}
+
+rm -rf "$stage"
+cmake --install "$build" --prefix "$stage" >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "-- desktop entry and metainfo"
+desktop-file-validate "$share/applications/$app_id.desktop"
+appstreamcli validate --no-net "$share/metainfo/$app_id.metainfo.xml" >/dev/null
+
+echo "-- file type"
+XDG_DATA_DIRS="$share:/usr/share" update-mime-database "$share/mime"
+printf 'not a sprite' >"$work/x.was"          # the name decides
+cp "$build/samples/single.was" "$work/sprite"  # no name to go by: the tag decides
+for file in x.was sprite; do
+  type=$(XDG_DATA_HOME="$work/none" XDG_DATA_DIRS="$share:/usr/share" \
+    gio info -a standard::content-type "$work/$file" | sed -n 's/^ *standard::content-type: //p')
+  [ "$type" = image/x-was-sprite ] || fail "$file is taken for '$type'"
+done
+
+echo "-- icons"
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$share/icons/hicolor/${size}x$size/apps/$app_id.png
+  file -b "$icon" | grep -q "^PNG image data, $size x $size," || fail "no $size x $size icon"
+done
+grep -q '<svg' "$share/icons/hicolor/scalable/apps/$app_id.svg" || fail "no scalable icon"
+
+echo "-- installed wastool finds the installed presets from another folder"
+cp "$build/samples/gem_8x8.was" "$work/"
+(cd "$work" && "$stage/bin/wastool" recolor --preset 梦幻调色板/四段换色.wpal --pick 0:1 \
+  -o red.was gem_8x8.was)
+"$build/bin/wastool" recolor --preset "$share/vistel/梦幻调色板/四段换色.wpal" --pick 0:1 \
+  -o "$work/want.was" "$work/gem_8x8.was"
+cmp "$work/red.was" "$work/want.was"
+! cmp -s "$work/red.was" "$work/gem_8x8.was" || fail "recolouring changed nothing"
+
+echo "-- manual pages"
+for page in vistel wastool; do
+  warnings=$(man --warnings -l "$share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page.1: $warnings"
+  MANWIDTH=80 man -l "$share/man/man1/$page.1.gz" 2>/dev/null | grep -q "^NAME" ||
+    fail "$page.1 does not render"
+done
+
+echo "-- completion"
+completed=$(PATH="$stage/bin:$PATH" bash -c '
+  source "$1"
+  COMP_WORDS=(wastool p) COMP_CWORD=1
+  _wastool wastool p wastool
+  printf "%s\n" "${COMPREPLY[@]}"' _ "$share/bash-completion/completions/wastool" | sort)
+# Every command of the installed program that starts with p, and nothing else.
+listed=$("$stage/bin/wastool" --help | sed -n '/^commands:$/,/^$/s/^  \(p[a-z-]*\) .*/\1/p' | sort)
+[ "$completed" = "$listed" ] || fail "completion of 'wastool p' gave: $completed"
+for command in png palette; do
+  grep -qx "$command" <<<"$completed" || fail "completion of 'wastool p' lacks $command"
+done
+
+echo "check-install: everything installed checks out"

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it with apt into a throwaway Debian 12 root made by
+# debootstrap from this machine's own package sources, and runs the installed programs there.
+#   scripts/check-package.sh [BUILD_DIR]    (default build/release, already built)
+# Where no such root can be made (not root, no debootstrap, no bookworm source, no network) it
+# says so and skips. The base root and the packages apt fetched are kept in BUILD_DIR/package-root
+# and reused; the root the package goes into is made afresh every time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build/release}")
+cache=$build/package-root
+root=$cache/root
+
+skip() {
+  echo "check-package: skipped, no throwaway Debian 12 root: $*"
+  exit 0
+}
+fail() {
+  echo "check-package: $*" >&2
+  exit 1
+}
+
+# The first bookworm source of this machine, one-line or deb822 style.
+bookworm_mirror() {
+  {
+    sed -e 's/\[[^]]*\]//' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      awk '$1 == "deb" && $3 == "bookworm" { print $2 }'
+    cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+      awk '/^URIs:/ { uri = $2 }
+           /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == "bookworm") print uri }'
+  } | head -n 1
+}
+
+# Nothing of the host may be mounted in the root when it is removed.
+unmount_root() {
+  if mountpoint -q "$root/proc" 2>/dev/null; then umount "$root/proc"; fi
+}
+remove_root() {
+  unmount_root
+  if findmnt -rn -o TARGET | grep -q "^$root"; then
+    fail "$root still has something mounted; not removing it"
+  fi
+  rm -rf "$root"
+}
+
+[ "$(id -u)" -eq 0 ] || skip "making one needs root"
+command -v debootstrap >/dev/null || skip "debootstrap is not installed"
+mirror=$(bookworm_mirror)
+[ -n "$mirror" ] || skip "this machine has no bookworm package source"
+
+started=$SECONDS
+echo "-- package"
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/vistel_*_"$(dpkg --print-architecture)".deb)
+echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+
+mkdir -p "$cache/archives"
+if [ ! -f "$cache/base.tar" ]; then
+  echo "-- base root from $mirror (once)"
+  base_started=$SECONDS
+  rm -rf "$cache/base"
+  debootstrap --variant=minbase bookworm "$cache/base" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
+    skip "debootstrap from $mirror failed (see $cache/debootstrap.log)"
+  tar -C "$cache/base" -cf "$cache/base.tar.part" . && mv "$cache/base.tar.part" "$cache/base.tar"
+  rm -rf "$cache/base"
+  echo "base root made in $((SECONDS - base_started)) s"
+fi
+
+echo "-- fresh root, apt install ./$(basename "$deb")"
+install_started=$SECONDS
+trap remove_root EXIT
+remove_root
+mkdir -p "$root"
+tar -C "$root" -xf "$cache/base.tar"
+mount -t proc proc "$root/proc"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$cache"/archives/*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
+cp "$deb" "$build/samples/gem_8x8.was" "$root/tmp/"
+in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root "$@"; }
+in_root apt-get update -qq >/dev/null || skip "apt-get update in the root failed"
+# Downloads are kept (apt drops them by default) so that the next run need not fetch them.
+in_root sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt install -y -qq \
+  --no-install-recommends -o APT::Keep-Downloaded-Packages=true ./$(basename "$deb")" \
+  >"$cache/apt.log" 2>&1 || fail "apt install failed: $(tail -n 5 "$cache/apt.log")"
+cp -n "$root"/var/cache/apt/archives/*.deb "$cache/archives/"
+echo "installed with its dependencies in $((SECONDS - install_started)) s"
+
+echo "-- installed programs"
+version=$(in_root wastool --version)
+[ "$version" = "wastool 2.0.0" ] || fail "wastool --version gave '$version'"
+in_root sh -c 'cd /tmp &&
+  wastool recolor --preset 梦幻调色板/四段换色.wpal --pick 0:1 -o red.was gem_8x8.was'
+! cmp -s "$root/tmp/red.was" "$root/tmp/gem_8x8.was" || fail "recolouring changed nothing"
+
+# The viewer must start, read the file it was given and keep running.
+status=0
+strace -f -qq -e trace=openat -o "$cache/vistel.trace" chroot "$root" /usr/bin/env -i \
+  PATH=/usr/bin:/bin HOME=/root QT_QPA_PLATFORM=offscreen \
+  timeout 10 vistel /tmp/gem_8x8.was >"$cache/vistel.log" 2>&1 || status=$?
+[ "$status" -eq 124 ] || fail "vistel ended with status $status: $(cat "$cache/vistel.log")"
+grep -q 'openat(.*"/tmp/gem_8x8.was", O_RDONLY.*= [0-9]' "$cache/vistel.trace" ||
+  fail "vistel did not open the file it was given"
+echo "vistel /tmp/gem_8x8.was ran offscreen for 10 s after reading the file"
+
+echo "check-package: the package installs and runs in a fresh Debian 12 root" \
+  "($((SECONDS - started)) s)"

@@ -1,0 +1,26 @@
+#include "viewer/command_line.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include "ui/handler_guard.h"
+#include "ui/message_boxes.h"
+#include "viewer/MainForm.h"
+#include "viewer/global.h"
+
+TCommandLine ReadCommandLine(std::span<const std::string> args) {
+  if (args.empty()) return {};
+  if (args.size() > 1 || args[0].empty() || args[0].front() == '-') return {false, std::nullopt};
+  const QString path = QFileInfo(QFile::decodeName(args[0].c_str())).absoluteFilePath();
+  return {true, path.toStdString()};
+}
+
+void ShowUsageBox() {
+  ShowErrorBox(
+      "用法: vistel [文件]\n可以给出一个要打开的精灵文件（.was、.wap、.tcp），不接受其他参数。");
+}
+
+void OpenWhenStarted(const std::string& path) {
+  QTimer::singleShot(0, Form1, [path] { RunGuarded([&] { MyGlobal->OpenFile(path); }); });
+}

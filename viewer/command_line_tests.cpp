@@ -1,0 +1,96 @@
+#include "viewer/command_line.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTest>
+
+#include "platform/testing/error_message.h"
+#include "sprite/was.h"
+#include "ui/status_bar.h"
+#include "viewer/window_test_support.h"
+
+namespace {
+
+TEST(CommandLineTest, NoneOrOneFileFits) {
+  struct TCase {
+    std::vector<std::string> Args;
+    bool Fits;
+    std::optional<std::string> File;
+  };
+  const std::string here = QDir::currentPath().toStdString();
+  const TCase cases[] = {
+      {{}, true, std::nullopt},
+      {{"hero.was"}, true, here + "/hero.was"},
+      {{"./sub/../英雄.wap"}, true, here + "/英雄.wap"},
+      {{"/sprites/a b.tcp"}, true, "/sprites/a b.tcp"},
+      {{"a.was", "b.was"}, false, std::nullopt},
+      {{"-h"}, false, std::nullopt},
+      {{"--help"}, false, std::nullopt},
+      {{"-platform", "offscreen"}, false, std::nullopt},
+      {{""}, false, std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Args));
+    const TCommandLine line = ReadCommandLine(c.Args);
+    EXPECT_EQ(line.Fits, c.Fits);
+    EXPECT_EQ(line.File, c.File);
+  }
+}
+
+using StartFileTest = WindowTest;
+
+QStringList Panels() {
+  QStringList texts;
+  for (int i = 0; i < 4; ++i) texts << Form1->StatusBar1->PanelText(i);
+  return texts;
+}
+
+TModalAnswerer::TAnswer Choose(const std::string& path) {
+  return ChooseFile(QString::fromStdString(path));
+}
+
+TEST_F(StartFileTest, FileOpensOnceTheLoopRunsAsWithOpen) {
+  const std::string path = WriteSprite("hero.was", 2, 3);
+  OpenWhenStarted(path);
+  EXPECT_FALSE(MyGlobal->GetLoaded()) << "opened before the event loop ran";
+  ASSERT_TRUE(QTest::qWaitFor([] { return MyGlobal->GetLoaded(); }));
+  const QStringList started = Panels();
+  EXPECT_EQ(started, QStringList({QString::fromStdString(path), "精灵数: 2", "帧数: 3", ""}));
+  EXPECT_TRUE(Form1->SaveMenu->isEnabled() && Form1->WpalMenu->isEnabled());
+  EXPECT_TRUE(Form1->Timer1.isActive());
+
+  MyGlobal->CloseFile();
+  answerer_.Then(Choose(path));
+  Form1->OpenMenu->trigger();
+  EXPECT_EQ(Panels(), started);
+}
+
+TEST_F(StartFileTest, BadFileShowsTheLoadersMessageAndNothingIsOpen) {
+  const std::string wrongTag = WriteFile("bad.was", std::string(600, 'X'));
+  const std::string missing = QDir(folder_.path()).filePath("none.was").toStdString();
+  for (const std::string& path : {wrongTag, missing}) {
+    SCOPED_TRACE(path);
+    const std::string message = MessageOf([&] { TWasFile().LoadFromFile(path); });
+    ASSERT_FALSE(message.empty());
+
+    TBoxSeen atStart;
+    answerer_.Then(PressBoxButton(QMessageBox::Ok, &atStart));
+    OpenWhenStarted(path);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return answerer_.Pending() == 0 && !atStart.Text.isEmpty(); }));
+    EXPECT_EQ(atStart.Text.toStdString(), message);
+    EXPECT_EQ(atStart.Icon, QMessageBox::Critical);
+    EXPECT_FALSE(MyGlobal->GetLoaded());
+    EXPECT_FALSE(Form1->SaveMenu->isEnabled() || Form1->Timer1.isActive());
+    const QStringList started = Panels();
+    EXPECT_EQ(started[1] + started[2], "精灵数: 0帧数: 0");
+
+    TBoxSeen fromMenu;
+    answerer_.Then(Choose(path)).Then(PressBoxButton(QMessageBox::Ok, &fromMenu));
+    Form1->OpenMenu->trigger();
+    EXPECT_EQ(fromMenu.Text, atStart.Text);
+    EXPECT_EQ(Panels(), started);
+  }
+}
+
+}  // namespace
