@@ -1,4 +1,5 @@
-// wastool over a folder of generated sprite files: PNG and TGA export, on all cores and on one.
+// wastool over a folder of generated sprite files, and over one big file whose images are shared
+// out over the cores: PNG, TGA and animation export, on all cores and on one.
 
 #include <benchmark/benchmark.h>
 
@@ -7,8 +8,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/bench_sprites.h"
 #include "platform/files.h"
 #include "sprite/was_encoder.h"
 #include "tools/wastool/tool.h"
@@ -95,6 +98,53 @@ BENCHMARK(BM_TgaFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_InfoFolder(benchmark::State& state) { RunTool(state, {"info", "--json"}); }
 BENCHMARK(BM_InfoFolder)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One file of 8 directions x 30 frames of 400 x 400.
+class TBigFile {
+ public:
+  TBigFile() : root_(fs::temp_directory_path() / "wastool-bench-big") {
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    WriteSprite(Path(), FigureSprite({400, 30, 1000}));
+  }
+  ~TBigFile() { fs::remove_all(root_); }
+  std::string Path() const { return (root_ / "big.was").string(); }
+  std::string OutPath(const std::string& name) const { return (root_ / name).string(); }
+
+ private:
+  fs::path root_;
+};
+
+const TBigFile& BigFile() {
+  static const TBigFile file;
+  return file;
+}
+
+// Jobs 1 against 0 (one worker a core) gives the speed-up on this machine.
+void RunOnBigFile(benchmark::State& state, std::vector<std::string> args) {
+  args.push_back(BigFile().Path());
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    TToolContext context{out, err, false, static_cast<unsigned>(state.range(0))};
+    if (RunWastool(args, context) != kExitOk) state.SkipWithError(err.str().c_str());
+  }
+  state.counters["cores"] = std::thread::hardware_concurrency();
+}
+
+void BM_PngBigFile(benchmark::State& state) {
+  RunOnBigFile(state, {"png", "--out", BigFile().OutPath("png")});
+}
+BENCHMARK(BM_PngBigFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AnimAllSpritesBigFile(benchmark::State& state) {
+  RunOnBigFile(state, {"anim", "--sprite", "all", "-o", BigFile().OutPath("x.webp")});
+}
+BENCHMARK(BM_AnimAllSpritesBigFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SheetBigFile(benchmark::State& state) {
+  RunOnBigFile(state, {"png", "--sheet", "--out", BigFile().OutPath("sheet")});
+}
+BENCHMARK(BM_SheetBigFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

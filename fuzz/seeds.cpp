@@ -170,11 +170,13 @@ std::vector<TSeed> PngSeeds() {
     }
   TRaster24 rgb(3, 9);
   rgb.Pixel(1, 4)[2] = 200;
-  Bytes rgbaPng, rgbPng;
-  EncodePng(rgba, rgbaPng);
+  Bytes rgbaPng, smallPng, rgbPng;
+  EncodePng(rgba, rgbaPng, true);
+  EncodePng(rgba, smallPng);
   EncodePng(rgb, rgbPng);
   return {
       {"rgba", rgbaPng},
+      {"smallest_type", smallPng},
       {"rgb", rgbPng},
       {"cut", Bytes(rgbaPng.begin(), rgbaPng.end() - 20)},
       {"signature", Bytes(rgbaPng.begin(), rgbaPng.begin() + 8)},

@@ -9,6 +9,7 @@
 #include "palette/preset_folders.h"
 #include "ui/file_list_box.h"
 #include "ui/handler_guard.h"
+#include "ui/label.h"
 #include "ui/message_boxes.h"
 #include "ui/tab_control.h"
 
@@ -84,7 +85,7 @@ void TWpalDialog::TabControl1Change() {
 void TWpalDialog::FileListBox1Change() {
   const int index = FileListBox1->ItemIndex();
   if (index < 0) return;
-  Label1->setText(FileListBox1->item(index)->text());
+  SetElidedText(Label1, FileListBox1->item(index)->text());
   FileName = FileListBox1->FileName();
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTextBoundaryFinder>
 
 #include "palette/palette_windows_fixture.h"
 #include "platform/files.h"
@@ -18,7 +19,8 @@ class TPresetChooserTest : public TPaletteWindowsTest {
  protected:
   void SetUp() override {
     TPaletteWindowsTest::SetUp();
-    for (const char* name : {"b.wpal", "a.wpal", "notes.txt", "a.wpal.old"})
+    // Presets copied from Windows may carry their names in any case.
+    for (const char* name : {"b.wpal", "a.wpal", "notes.txt", "a.wpal.old", "D.WPAL", "c.Wpal"})
       WritePreset(0, name, {});
     WritePreset(1, "c.wpal", {});
   }
@@ -84,7 +86,7 @@ TEST_F(TPresetChooserTest, OkBeforeAnyChoiceIsRefused) {
   EXPECT_FALSE(ExecuteWith(
       {Later(PressButton("确定")), PressBoxButton(QMessageBox::Ok, &seen), [](QWidget* modal) {
          EXPECT_EQ(modal, WpalDialog);
-         EXPECT_EQ(Listed(), (QStringList{"a.wpal", "b.wpal"}));
+         EXPECT_EQ(Listed(), (QStringList{"a.wpal", "b.wpal", "c.Wpal", "D.WPAL"}));
          WpalDialog->Cancel_Button->click();
        }}));
   EXPECT_EQ(seen.Text, "请先选择你需要的配置文件！");
@@ -128,6 +130,43 @@ TEST_F(TPresetChooserTest, AMissingFolderShowsAnEmptyListAndNoMessage) {
     WpalDialog->Ok_Button->click();
   }}));
   EXPECT_EQ(WpalDialog->GetFileName(), InTab(0, "a.wpal"));
+}
+
+// A name too long for Label1 is cut after a whole character and ends in "…", the whole name in
+// the tooltip; the chosen path stays whole.
+TEST_F(TPresetChooserTest, ALongNameIsElidedAtACharacterBoundary) {
+  const struct {
+    const char* Why;
+    QString Name;
+  } cases[] = {
+      {"fits", "c.wpal"},
+      {"wide glyphs", "梦幻西游全套角色染色方案第二十五号.wpal"},
+      {"letters", "a-rather-long-preset-name-from-windows.wpal"},
+      {"code points outside the basic plane", QString("𠀀𠀁𠀂𠀃𠀄𠀅𠀆𠀇𠀈𠀉𠀊𠀋.wpal")},
+      {"accents drawn from two code points", QString("e\u0301").repeated(30) + ".wpal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    WritePreset(1, c.Name.toStdString(), {});
+    ASSERT_TRUE(ExecuteWith({Steps({Pick(1, c.Name), PressButton("确定")})}));
+    EXPECT_EQ(WpalDialog->GetFileName(), InTab(1, c.Name.toStdString()));
+    const QLabel* label = WpalDialog->Label1;
+    const QString shown = label->text();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+    if (label->fontMetrics().horizontalAdvance(c.Name) <= label->width()) {
+      EXPECT_EQ(shown, c.Name);
+      EXPECT_EQ(label->toolTip(), "");
+      continue;
+    }
+    ASSERT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+    const QString kept = shown.chopped(1);
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_TRUE(c.Name.startsWith(kept));
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, c.Name);
+    characters.setPosition(kept.size());
+    EXPECT_TRUE(characters.isAtBoundary()) << "cut at " << kept.size();
+    EXPECT_EQ(label->toolTip(), c.Name);
+  }
 }
 
 }  // namespace

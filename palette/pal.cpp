@@ -21,9 +21,11 @@ TPalForm* PalForm = nullptr;
 namespace {
 constexpr int kClientWidth = 919;
 constexpr int kClientHeight = 241;
-// Outer widths of the window with the preset lists hidden and shown.
+// Outer widths of the window with the preset lists hidden and shown, on a frame 8 pixels wide
+// (927 - 919). The client keeps its share of them; the window manager adds its own frame.
 constexpr int kCollapsedWidth = 381;
 constexpr int kExpandedWidth = 927;
+constexpr int kDesignedFrameWidth = kExpandedWidth - kClientWidth;
 
 const QString kCollapseCaption = QStringLiteral("<<");
 const QString kExpandCaption = QStringLiteral(">>");
@@ -201,7 +203,8 @@ void TPalForm::Button3Click() { SavedPalette = ResultPalette; }
 
 void TPalForm::Button4Click() {
   const bool collapse = Button4->text() == kCollapseCaption;
-  SetOuterWidth(collapse ? kCollapsedWidth : kExpandedWidth);
+  const int outerWidth = collapse ? kCollapsedWidth : kExpandedWidth;
+  setFixedSize(outerWidth - kDesignedFrameWidth, height());
   Button4->setText(collapse ? kExpandCaption : kCollapseCaption);
 }
 
@@ -236,12 +239,6 @@ TPresetFile TPalForm::LoadPresetFile(const std::string& FileName) {
   PalLibs = file.PalLibs;
   Segments = file.Segments;
   return file;
-}
-
-// The frame's share of the outer width is known once the window system has framed the window.
-void TPalForm::SetOuterWidth(int width) {
-  const int frame = frameGeometry().width() - geometry().width();
-  setFixedSize(width - frame, height());
 }
 
 void TPalForm::done(int result) {

@@ -102,7 +102,6 @@ class TPalForm : public QDialog {
   // Preset list k (1 ... 4) chose a preset of segment k - 1.
   void PresetListClick(int k);
   void SetSliders(TColorMatrix matrix);
-  void SetOuterWidth(int width);
   void BuildComponents();
 
   // The same components by number: slider n is trackBars_[n - 1], preset list k presetLists_[k -

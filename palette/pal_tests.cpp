@@ -209,18 +209,22 @@ TEST_F(TTunerTest, TextThatIsNoIntegerIsRefusedAndChangesNothing) {
   EXPECT_EQ(seen.Icon, QMessageBox::Critical);
 }
 
-TEST_F(TTunerTest, CollapsesAndExpandsTheOuterWidth) {
+// Collapsed, the client is the designed outer width less the designed frame, so no part of a
+// preset list shows; expanded, it is the client the window opened with.
+TEST_F(TTunerTest, CollapsesAndExpandsTheClientWidth) {
   PalForm->show();
   PalForm->Button4Click();
-  EXPECT_EQ(PalForm->frameGeometry().width(), 381);
+  EXPECT_EQ(PalForm->size(), QSize(381 - 8, 241));
   EXPECT_EQ(PalForm->Button4->text(), ">>");
+  for (const TRadioGroup* list :
+       {PalForm->RadioGroup2, PalForm->RadioGroup3, PalForm->RadioGroup4, PalForm->RadioGroup5})
+    EXPECT_GE(list->x(), PalForm->width());
   PalForm->Button2Click();
   PalForm->show();
-  EXPECT_EQ(PalForm->frameGeometry().width(), 381);
+  EXPECT_EQ(PalForm->size(), QSize(373, 241));
   PalForm->Button4Click();
-  EXPECT_EQ(PalForm->frameGeometry().width(), 927);
+  EXPECT_EQ(PalForm->size(), QSize(927 - 8, 241));
   EXPECT_EQ(PalForm->Button4->text(), "<<");
-  EXPECT_EQ(PalForm->height(), 241);
   PalForm->Button2Click();
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 
@@ -42,6 +43,12 @@ void RewriteInPlace(const std::string& path, const std::string& target, const st
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) ThrowFileError("无法写入文件", path, error);
+}
+
+// The name with ASCII letters in lower case, as the mask compares them.
+std::string FoldCase(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
 }
 
 }  // namespace
@@ -121,9 +128,12 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
        it.increment(error)) {
     if (!it->is_regular_file(error)) continue;
     std::string name = it->path().filename().string();
-    if (::fnmatch(mask.c_str(), name.c_str(), 0) == 0) names.push_back(std::move(name));
+    if (::fnmatch(mask.c_str(), name.c_str(), FNM_CASEFOLD) == 0) names.push_back(std::move(name));
   }
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string foldedA = FoldCase(a), foldedB = FoldCase(b);
+    return foldedA != foldedB ? foldedA < foldedB : a < b;
+  });
   return names;
 }
 

@@ -23,8 +23,9 @@ bool WriteAll(int fd, const void* data, std::size_t size);
 
 bool FileExists(const std::string& path);
 
-// Names (not paths) of the regular files in folder whose names match mask ("*.wpal"), sorted.
-// A folder that cannot be listed gives an empty list.
+// Names (not paths) of the regular files in folder whose names match mask ("*.wpal"). The mask
+// ignores the case of letters, as preset folders copied from Windows need ("A.WPAL"), and so does
+// the order, names equal but for case aside. A folder that cannot be listed gives an empty list.
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& mask);
 
 // The folder of the running program's own file, with a trailing separator.

@@ -122,15 +122,26 @@ TEST_F(FilesTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace) {
 }
 
 TEST_F(FilesTest, ListsMatchingRegularFilesByNameSorted) {
-  Write("b.wpal", "");
-  Write("a.wpal", "");
-  Write("c.WPAL", "");
-  Write("d.wpal.bak", "");
-  fs::create_directory(Path("e.wpal"));
-  EXPECT_EQ(ListFiles(folder_.Path(), "*.wpal"), (std::vector<std::string>{"a.wpal", "b.wpal"}));
+  for (const char* name : {"b.wpal", "a.wpal", "C.WPAL", "B.Wpal", "d.wpal.bak", "e.txt"})
+    Write(name, "");
+  fs::create_directory(Path("f.wpal"));
+  const struct {
+    const char* Mask;
+    std::vector<std::string> Expected;
+  } cases[] = {
+      {"*.wpal", {"a.wpal", "B.Wpal", "b.wpal", "C.WPAL"}},
+      {"*.WPAL", {"a.wpal", "B.Wpal", "b.wpal", "C.WPAL"}},
+      {"b*", {"B.Wpal", "b.wpal"}},
+      {"*.TXT", {"e.txt"}},
+      {"*.was", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mask);
+    EXPECT_EQ(ListFiles(folder_.Path(), c.Mask), c.Expected);
+  }
   EXPECT_TRUE(ListFiles(Path("absent"), "*.wpal").empty());
   EXPECT_TRUE(FileExists(Path("a.wpal")));
-  EXPECT_FALSE(FileExists(Path("e.wpal")));
+  EXPECT_FALSE(FileExists(Path("f.wpal")));
   EXPECT_FALSE(FileExists(Path("zzz")));
 }
 

@@ -54,6 +54,9 @@ echo "-- package"
 deb=$(ls "$build"/vistel_*_"$(dpkg --print-architecture)".deb)
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+# Debian's triggers refresh the MIME, desktop and icon databases; the package runs no scripts.
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Ev '^\./(control|md5sums)?$' || true)
+[ -z "$scripts" ] || fail "the package has maintainer scripts: $scripts"
 
 mkdir -p "$cache/archives"
 if [ ! -f "$cache/base.tar" ]; then
@@ -101,6 +104,7 @@ strace -f -qq -e trace=openat -o "$cache/vistel.trace" chroot "$root" /usr/bin/e
 [ "$status" -eq 124 ] || fail "vistel ended with status $status: $(cat "$cache/vistel.log")"
 grep -q 'openat(.*"/tmp/gem_8x8.was", O_RDONLY.*= [0-9]' "$cache/vistel.trace" ||
   fail "vistel did not open the file it was given"
+! grep -q 'qm not found' "$cache/vistel.log" || fail "$(grep 'qm not found' "$cache/vistel.log")"
 echo "vistel /tmp/gem_8x8.was ran offscreen for 10 s after reading the file"
 
 echo "check-package: the package installs and runs in a fresh Debian 12 root" \

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/output_file.h"
 #include "sprite/tga_names.h"
+#include "sprite/tga_writer.h"
 #include "sprite/was.h"
 
 int32_t LastPos(const std::string& SubStr, const std::string& Text) {
@@ -28,14 +29,12 @@ std::string TgaImageName(const std::string& base, int sprite, int frame) {
 // header's frame is not checked at load, and a forged 65535 x 65535 frame would need 16 GiB.
 constexpr int64_t kMaxTgaPixels = int64_t{1} << 26;
 
-void TWasFile::ExportTga() const {
-  const std::string base = TgaBaseName(FileName);
-  const int width = Header.Width;
-  const int height = Header.Height;
+TTgaImageWriter::TTgaImageWriter(const TWasFile& document) : document_(document) {
+  const int width = document.GetHeader().Width;
+  const int height = document.GetHeader().Height;
   if (int64_t{width} * height > kMaxTgaPixels) throw Exception("图片帧太大，无法导出TGA图片！");
   // Uncompressed true-colour, 32 bits a pixel with 8 alpha bits, bottom row first.
-  std::vector<uint8_t> tgaHeader;
-  TByteWriter out(tgaHeader);
+  TByteWriter out(header_);
   out.Zeros(2);  // no image id, no colour map
   out.U8(2);
   out.Zeros(9);  // colour map and origin fields
@@ -43,16 +42,28 @@ void TWasFile::ExportTga() const {
   out.U16(static_cast<uint16_t>(height));
   out.U8(32);
   out.U8(8);
-  TRaster32 scratch(width, height);
-  const std::size_t rowBytes = 4 * static_cast<std::size_t>(width);
+}
+
+void TTgaImageWriter::Write(int32_t number, TOutputFile& file) {
+  const TWasHeader& header = document_.GetHeader();
+  file.Write(header_);
+  // Made on the first image, so that a writer made only to check the frame takes no memory.
+  if (scratch_.Width() != header.Width || scratch_.Height() != header.Height)
+    scratch_.SetSize(header.Width, header.Height);
+  scratch_.Clear();
+  document_.DrawImageRGBA(scratch_, header.KeyX, header.KeyY, number);
+  const std::size_t rowBytes = 4 * static_cast<std::size_t>(scratch_.Width());
+  for (int y = scratch_.Height() - 1; y >= 0; --y) file.Write(scratch_.ScanLine(y), rowBytes);
+}
+
+void TWasFile::ExportTga() const {
+  const std::string base = TgaBaseName(FileName);
+  TTgaImageWriter writer(*this);
   for (std::size_t i = 0; i < Images.size(); ++i) {
     const int sprite = static_cast<int>(i / Header.FrameCount);
     const int frame = static_cast<int>(i % Header.FrameCount);
     TOutputFile file(TgaImageName(base, sprite, frame));
-    file.Write(tgaHeader);
-    scratch.Clear();
-    DrawImageRGBA(scratch, Header.KeyX, Header.KeyY, static_cast<int32_t>(i));
-    for (int y = height - 1; y >= 0; --y) file.Write(scratch.ScanLine(y), rowBytes);
+    writer.Write(static_cast<int32_t>(i), file);
     file.Commit();
   }
 }

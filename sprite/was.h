@@ -97,6 +97,11 @@ class TWasFile {
 
   // Alpha-blends image Number onto target with its key point at (X, Y).
   void DrawImage(TRaster24& target, int32_t X, int32_t Y, int32_t Number) const;
+  // The same with drawing aids kept in cache instead of the document's own, so that threads with
+  // a cache each can draw from one document at once. The cache serves one document while its
+  // palette stays as it is.
+  void DrawImage(TRaster24& target, int32_t X, int32_t Y, int32_t Number,
+                 TWasDrawCache& cache) const;
   // Writes image Number, colour and alpha, into target with its key point at (X, Y).
   void DrawImageRGBA(TRaster32& target, int32_t X, int32_t Y, int32_t Number) const;
   // Writes every image as a 32-bit TGA file beside the loaded file.

@@ -152,11 +152,16 @@ void TWasFile::CheckDrawable(int32_t Number) const {
 }
 
 void TWasFile::DrawImage(TRaster24& target, int32_t X, int32_t Y, int32_t Number) const {
+  DrawImage(target, X, Y, Number, DrawCache);
+}
+
+void TWasFile::DrawImage(TRaster24& target, int32_t X, int32_t Y, int32_t Number,
+                         TWasDrawCache& cache) const {
   CheckDrawable(Number);
   const TWasImage& img = Images[Number];
   TClip c;
   if (!ClipImage(img, X, Y, target.Width(), target.Height(), c)) return;
-  if (const TWasDrawBytes* bytes = DrawCache.Get(Number, img, Palette)) {
+  if (const TWasDrawBytes* bytes = cache.Get(Number, img, Palette)) {
     DrawBytes(*bytes, c, target);
     return;
   }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <stdexcept>
@@ -70,6 +75,37 @@ TEST(ApplicationTest, ErrorFromATimerSlotLeavesTheEventLoopRunning) {
   loop.exec();
   EXPECT_EQ(seen.Text, "无法打开文件");
   EXPECT_EQ(answerer.Pending(), 0);
+}
+
+// Qt's own texts are translated; the texts the program sets stay as they are.
+TEST(ApplicationTest, StandardDialogsAndButtonsSpeakChinese) {
+  QMessageBox box(QMessageBox::Question, "提示", "OK?", QMessageBox::Ok | QMessageBox::Cancel);
+  EXPECT_EQ(box.button(QMessageBox::Ok)->text(), "确定");
+  EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "取消");
+  EXPECT_EQ(box.text(), "OK?");
+
+  const struct {
+    QFileDialog::AcceptMode Mode;
+    QDialogButtonBox::StandardButton Accept;
+    QString Title, AcceptText;
+  } cases[] = {
+      {QFileDialog::AcceptOpen, QDialogButtonBox::Open, "打开", "打开(&O)"},
+      {QFileDialog::AcceptSave, QDialogButtonBox::Save, "另存为", "保存(&S)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Title.toStdString());
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(c.Mode);
+    QStringList labels;
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+      labels << dialog.findChild<QLabel*>(name)->text();
+    EXPECT_EQ(labels, (QStringList{"查找范围：", "文件名称(&N)：", "文件类型："}));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+    EXPECT_EQ(buttons->button(c.Accept)->text(), c.AcceptText);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "取消");
+    EXPECT_EQ(dialog.windowTitle(), c.Title);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "ui/file_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QLineEdit>
+
 namespace {
 
 QString QtPattern(const QString& pattern) { return pattern == "*.*" ? "*" : pattern; }
@@ -25,6 +29,19 @@ TFileDialog::TFileDialog(TKind kind, QWidget* owner) : dialog_(new QFileDialog(o
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
     dialog_->setOption(QFileDialog::DontConfirmOverwrite);
   }
+  // The name box of Qt's own dialog, by the name Qt gives it.
+  auto* nameBox = dialog_->findChild<QLineEdit*>("fileNameEdit");
+  // Qt's dialog keeps its file list's selection in step with the name box only while the box has
+  // the keyboard focus. Typed into without it (a completion list left open held the keyboard),
+  // every folder along a typed path stays selected and the dialog takes the first of them for the
+  // chosen file: Open greys out, or Enter changes folder. The box typed into takes the focus.
+  QObject::connect(nameBox, &QLineEdit::textEdited, nameBox, [nameBox] {
+    if (!nameBox->hasFocus()) nameBox->setFocus(Qt::OtherFocusReason);
+  });
+  // Enter in the name box can end the run while the completion list is open; it closes too.
+  QObject::connect(dialog_, &QDialog::finished, nameBox, [nameBox] {
+    if (QCompleter* completer = nameBox->completer()) completer->popup()->hide();
+  });
 }
 
 void TFileDialog::SetFilter(const QString& filter) {

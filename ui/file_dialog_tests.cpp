@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "ui/testing/modal_answerer.h"
 
@@ -91,6 +99,111 @@ TEST_F(FileDialogRunTest, SaveCompletesTheDefaultExtensionAndAsksNothing) {
   EXPECT_EQ(dialog.FileName(), PathOf("copy.was"));
   ASSERT_TRUE(dialog.Execute());  // no overwrite question of its own
   EXPECT_EQ(dialog.FileName(), PathOf("there.was"));
+  EXPECT_TRUE(answerer_.Unexpected().isEmpty());
+}
+
+// The parts of Qt's dialog a user types into and presses.
+struct TDialogParts {
+  QLineEdit* NameBox;
+  QAbstractItemView* Completions;
+  QPushButton* Accept;
+  QPushButton* Cancel;
+};
+
+TDialogParts PartsOf(QWidget* modal) {
+  auto* nameBox = modal->findChild<QLineEdit*>("fileNameEdit");
+  auto* buttons = modal->findChild<QDialogButtonBox*>("buttonBox");
+  return {nameBox, nameBox->completer()->popup(), buttons->button(QDialogButtonBox::Open),
+          buttons->button(QDialogButtonBox::Cancel)};
+}
+
+TEST_F(FileDialogRunTest, EnterWhileTheCompletionListIsOpenClosesItWithTheDialog) {
+  TFileDialog dialog(TFileDialog::TKind::Open, &owner_);
+  const QString hero = PathOf("hero.was");
+  QFile(hero).open(QIODevice::WriteOnly);
+  // Keys reach the list while it is open, as the keyboard does; it hands them to the name box.
+  const auto typeAndEnter = [&](QWidget* modal) {
+    const TDialogParts parts = PartsOf(modal);
+    modal->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+    parts.NameBox->setFocus();
+    parts.NameBox->clear();
+    QTest::keyClicks(parts.NameBox, hero);
+    if (!QTest::qWaitFor([&] { return parts.Completions->isVisible(); })) {
+      ADD_FAILURE() << "no completion list";
+      qobject_cast<QDialog*>(modal)->reject();
+      return;
+    }
+    QTest::keyClick(parts.Completions, Qt::Key_Return);
+  };
+  answerer_.Then(typeAndEnter).Then(typeAndEnter);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), hero);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+}
+
+// Every row is one way of giving a full path; each must open with Enter and with Open, also when
+// the name box lacks the keyboard focus while typed into.
+TEST_F(FileDialogRunTest, ATypedOrPastedFullPathOpens) {
+  ASSERT_TRUE(QDir(folder_.path()).mkdir("other"));
+  const QString shown = PathOf("hero.was"), elsewhere = PathOf("other/hero.tcp");
+  for (const QString& path : {shown, elsewhere, PathOf("herald.was")}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  enum TGive { Typed, Pasted };
+  enum TConfirm { Enter, OpenButton };
+  const struct {
+    const char* Name;
+    QString Path;
+    TGive Give;
+    bool NameBoxFocused;
+    TConfirm Confirm;
+  } cases[] = {
+      {"typed, shown folder, Enter", shown, Typed, true, Enter},
+      {"typed, shown folder, Open", shown, Typed, true, OpenButton},
+      {"typed, other folder, Enter", elsewhere, Typed, true, Enter},
+      {"pasted, shown folder, Enter", shown, Pasted, true, Enter},
+      {"pasted, other folder, Open", elsewhere, Pasted, true, OpenButton},
+      {"typed unfocused, shown folder, Enter", shown, Typed, false, Enter},
+      {"typed unfocused, shown folder, Open", shown, Typed, false, OpenButton},
+      {"typed unfocused, other folder, Enter", elsewhere, Typed, false, Enter},
+      {"pasted unfocused, other folder, Open", elsewhere, Pasted, false, OpenButton},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFileDialog dialog(TFileDialog::TKind::Open, &owner_);
+    dialog.SetFilter("*.was;*.wap;*.tcp|*.was;*.wap;*.tcp|*.*|*.*");
+    bool openEnabled = false;
+    answerer_.Then([&](QWidget* modal) {
+      const TDialogParts parts = PartsOf(modal);
+      auto* files = qobject_cast<QFileDialog*>(modal);
+      files->setDirectory(folder_.path());
+      modal->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
+      (c.NameBoxFocused ? static_cast<QWidget*>(parts.NameBox) : parts.Cancel)->setFocus();
+      EXPECT_EQ(parts.NameBox->hasFocus(), c.NameBoxFocused);
+      if (c.Give == Typed) {
+        QTest::keyClicks(parts.NameBox, c.Path);
+      } else {
+        QGuiApplication::clipboard()->setText(c.Path);
+        QTest::keySequence(parts.NameBox, QKeySequence::Paste);
+      }
+      parts.Completions->hide();
+      openEnabled = parts.Accept->isEnabled();
+      if (c.Confirm == Enter)
+        QTest::keyClick(parts.NameBox, Qt::Key_Return);
+      else
+        QTest::mouseClick(parts.Accept, Qt::LeftButton);
+      if (modal->isVisible()) files->reject();
+    });
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_TRUE(openEnabled);
+    EXPECT_EQ(dialog.FileName(), c.Path);
+  }
   EXPECT_TRUE(answerer_.Unexpected().isEmpty());
 }
 

@@ -13,3 +13,7 @@ class TLabel : public QLabel {
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+// Shows text in label. Text wider than the label is cut after a whole character (never inside one
+// drawn from several code points) and ends in "…"; the whole text is then the label's tooltip.
+void SetElidedText(QLabel* label, const QString& text);

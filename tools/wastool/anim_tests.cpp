@@ -21,6 +21,16 @@ struct TDecodedAnimation {
   bool LoopsForever = false;
 };
 
+// A still WebP image reports no loop count, which reads as looping forever.
+bool IsAnimatedWebP(const std::vector<uint8_t>& bytes) {
+  const WebPData data{bytes.data(), bytes.size()};
+  WebPDemuxer* demux = WebPDemux(&data);
+  const bool animated =
+      demux != nullptr && (WebPDemuxGetI(demux, WEBP_FF_FORMAT_FLAGS) & ANIMATION_FLAG) != 0;
+  WebPDemuxDelete(demux);
+  return animated;
+}
+
 TDecodedAnimation DecodeWebP(const std::string& path) {
   const std::vector<uint8_t> bytes = ReadBytes(path);
   const WebPData data{bytes.data(), bytes.size()};
@@ -35,7 +45,7 @@ TDecodedAnimation DecodeWebP(const std::string& path) {
   }
   WebPAnimInfo info;
   WebPAnimDecoderGetInfo(decoder, &info);
-  result.LoopsForever = info.loop_count == 0;
+  result.LoopsForever = info.loop_count == 0 && IsAnimatedWebP(bytes);
   uint8_t* pixels = nullptr;
   int timestamp = 0;
   while (WebPAnimDecoderGetNext(decoder, &pixels, &timestamp)) {
@@ -195,6 +205,24 @@ TEST_F(TAnimTest, AllSpritesGiveOneFileEachNamedAfterTheOutput) {
     const TDecodedAnimation animation = DecodeGif(temp_.Path("walk" + std::to_string(s) + ".gif"));
     ASSERT_EQ(animation.Frames.size(), 3u);
     EXPECT_TRUE(SamePixels(Opaque(Tga(s, 2)), animation.Frames[2]));
+  }
+}
+
+TEST_F(TAnimTest, IdenticalFramesStayFramesOfTheirOwn) {
+  TWasSource source = FramesSource(4);
+  source.Images.assign(4, source.Images[0]);
+  const std::string path = WriteSprite(temp_.Path("still.was"), source);
+  ASSERT_EQ(RunTool({"tga", path}).Status, kExitOk);
+  const TRaster32 expected = ReadTga(temp_.Path("still0000.tga"));
+  for (const bool gif : {false, true}) {
+    SCOPED_TRACE(gif ? "GIF" : "WebP");
+    const std::string out = temp_.Path(gif ? "still.gif" : "still.webp");
+    ASSERT_EQ(RunTool({"anim", "-o", out, path}).Status, kExitOk);
+    const TDecodedAnimation animation = gif ? DecodeGif(out) : DecodeWebP(out);
+    EXPECT_TRUE(animation.LoopsForever);
+    EXPECT_EQ(animation.EndMilliseconds, (std::vector<int>{100, 200, 300, 400}));
+    for (const TRaster32& frame : animation.Frames)
+      EXPECT_TRUE(SamePixels(gif ? Opaque(expected) : expected, frame));
   }
 }
 

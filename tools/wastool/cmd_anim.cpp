@@ -1,6 +1,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "tools/wastool/commands.h"
 #include "tools/wastool/frames.h"
 #include "tools/wastool/image_writers.h"
+#include "tools/wastool/ordered_files.h"
 #include "tools/wastool/runner.h"
 
 namespace {
@@ -39,10 +41,12 @@ struct TAnimOptions {
   std::optional<TColor> Background;
 };
 
-void WriteAnimation(const TWasFile& document, int sprite, const TAnimOptions& options,
-                    const std::string& path) {
+// The animation of sprite written to path, not yet committed.
+std::unique_ptr<TOutputFile> WriteAnimation(const TWasFile& document, int sprite,
+                                            const TAnimOptions& options, const std::string& path) {
   TRaster32 frame, scaled;
   TRaster24 scratch;
+  TWasDrawCache cache;
   PrepareFrame(document, options.Scale, frame);
   const auto encoder = (options.Gif ? MakeGifEncoder : MakeWebPEncoder)(
       frame.Width() * options.Scale, frame.Height() * options.Scale, kFrameMilliseconds);
@@ -50,12 +54,15 @@ void WriteAnimation(const TWasFile& document, int sprite, const TAnimOptions& op
   for (int f = 0; f < frames; ++f) {
     const int number = sprite * frames + f;
     if (options.Background)
-      RenderFrameOver(document, number, *options.Background, scratch, frame);
+      RenderFrameOver(document, number, *options.Background, scratch, cache, frame);
     else
       RenderFrame(document, number, frame);
     encoder->AddFrame(Scaled(frame, options.Scale, scaled));
   }
-  WriteBytes(path, encoder->Finish());
+  const std::vector<uint8_t> bytes = encoder->Finish();
+  auto file = std::make_unique<TOutputFile>(path);
+  file->Write(bytes);
+  return file;
 }
 
 int RunAnim(const TParsedArgs& args, TToolContext& context) {
@@ -72,7 +79,8 @@ int RunAnim(const TParsedArgs& args, TToolContext& context) {
     options.Sprite = static_cast<int>(ParseInteger(sprite, 0, 0xFFFF, "--sprite"));
   const std::string path = SinglePathOf(args);
 
-  return ProcessOneFile(path, context, [&](std::string&) {
+  ApplyJobs(args, context);
+  return ProcessOneFileParts(path, context, [&](std::string&, const TFileParts& parts) {
     TWasFile document;
     LoadSprite(document, path);
     const int sprites = document.GetSpriteCount();
@@ -80,36 +88,43 @@ int RunAnim(const TParsedArgs& args, TToolContext& context) {
       if (options.Sprite >= sprites)
         throw Exception("there is no sprite " + std::to_string(options.Sprite) + " (the file has " +
                         std::to_string(sprites) + ")");
-      WriteAnimation(document, options.Sprite, options, options.Output);
+      WriteAnimation(document, options.Sprite, options, options.Output)->Commit();
       return;
     }
     // Named like the TGA files without the frame digits: walk.gif gives walk0.gif, walk1.gif...
     const std::string base = TgaBaseName(options.Output);
     const std::string suffix = options.Output.substr(base.size());
-    for (int s = 0; s < sprites; ++s) {
+    WriteFilesInOrder(static_cast<std::size_t>(sprites), parts, [&](std::size_t s) {
       char digits[16];
       std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(s));
-      WriteAnimation(document, s, options, base + digits + suffix);
-    }
+      return WriteAnimation(document, static_cast<int>(s), options, base + digits + suffix);
+    });
   });
 }
 
-constexpr std::array kAnimOptions{Valued("--sprite"), kScaleOption, Valued("--bg"), kOutputOption};
+constexpr std::array kAnimOptions{Valued("--sprite"), kScaleOption, Valued("--bg"), kOutputOption,
+                                  kJobsOption};
 
 }  // namespace
 
 const TCommand kAnimCommand{
     "anim", "write one sprite's frames as an animated WebP or GIF",
-    "usage: wastool anim [--sprite S|all] [--scale K] [--bg RRGGBB] -o OUT PATH\n"
+    "usage: wastool anim [--sprite S|all] [--scale K] [--bg RRGGBB] [-j N] -o OUT PATH\n"
     "\n"
     "Writes the frames of one sprite as an endlessly looping animation at 100 ms a frame, each\n"
     "frame the common frame with the image on its key point: lossless WebP with alpha when OUT\n"
-    "ends in .webp, GIF when it ends in .gif.\n"
+    "ends in .webp, GIF when it ends in .gif. Every frame is kept, identical ones too (a\n"
+    "sprite of a single frame gives a still WebP image).\n"
+    "\n"
+    "A GIF frame holds at most 255 colours and one transparent entry. A frame of more colours\n"
+    "is reduced to a fixed palette of 6 levels of red, 7 of green and 6 of blue, each pixel\n"
+    "taking the nearest level of each channel (no dithering).\n"
     "\n"
     "  --sprite S   the sprite (default 0); \"all\" writes one file a sprite, named after OUT\n"
     "               with the sprite in hexadecimal (walk.gif gives walk0.gif, walk1.gif, ...)\n"
     "  --scale K    enlarge K times (1 to 16), repeating pixels\n"
     "  --bg RRGGBB  blend over this colour, as the viewer's stage does; without it, pixels of\n"
     "               alpha 0 stay transparent (and in a GIF, all others are opaque)\n"
+    "  -j, --jobs N sprites written at once with --sprite all (default: one per core)\n"
     "  -o, --output OUT\n",
     kAnimOptions, RunAnim};

@@ -1,13 +1,16 @@
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/error.h"
 #include "sprite/tga_names.h"
+#include "sprite/tga_writer.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
 #include "tools/wastool/frames.h"
 #include "tools/wastool/image_writers.h"
+#include "tools/wastool/ordered_files.h"
 #include "tools/wastool/runner.h"
 #include "tools/wastool/sheet_export.h"
 #include "tools/wastool/sheet_layout.h"
@@ -20,16 +23,27 @@ int RunTga(const TParsedArgs& args, TToolContext& context) {
   ApplyJobs(args, context);
   std::vector<TInputFile> inputs = InputsOf(args);
   RefuseOutputClashes(inputs, [](const TInputFile& input) { return TgaBaseName(input.Path); });
-  return ProcessFiles(inputs, context, [&](std::size_t i, std::string&) {
-    CheckInput(inputs[i]);
-    TWasFile document;
-    LoadSprite(document, inputs[i].Path);
-    const TWasHeader& header = document.GetHeader();
-    // An empty frame is fine here: its files are the bare TGA header.
-    if (header.Width > 0 && header.Height > 0)
-      CheckOutputSize(header.Width, header.Height, "the common frame");
-    document.ExportTga();
-  });
+  return ProcessFileParts(
+      inputs, context, [&](std::size_t i, std::string&, const TFileParts& parts) {
+        CheckInput(inputs[i]);
+        TWasFile document;
+        LoadSprite(document, inputs[i].Path);
+        const TWasHeader& header = document.GetHeader();
+        // An empty frame is fine here: its files are the bare TGA header.
+        if (header.Width > 0 && header.Height > 0)
+          CheckOutputSize(header.Width, header.Height, "the common frame");
+        // The viewer's export, image by image: the frame refused before any file is written.
+        const TTgaImageWriter check(document);
+        const std::string base = TgaBaseName(document.GetFileName());
+        const int frames = document.GetFrameCount();
+        WriteFilesInOrder(document.GetImages().size(), parts, [&](std::size_t n) {
+          const int number = static_cast<int>(n);
+          auto file =
+              std::make_unique<TOutputFile>(TgaImageName(base, number / frames, number % frames));
+          TTgaImageWriter(document).Write(number, *file);
+          return file;
+        });
+      });
 }
 
 // Where the outputs of input are named from: beside it, or in folder below its relative path.
@@ -47,17 +61,22 @@ void CreateParentFolder(const std::string& path) {
     throw Exception("cannot create the folder \"" + parent.string() + "\": " + error.message());
 }
 
-void ExportImages(const TWasFile& document, const std::string& base, int scale) {
-  TRaster32 frame, scaled;
-  std::vector<uint8_t> png;
-  PrepareFrame(document, scale, frame);
+void ExportImages(const TWasFile& document, const std::string& base, int scale,
+                  const TFileParts& parts) {
+  TRaster32 checked;
+  PrepareFrame(document, scale, checked);
   const int frames = document.GetFrameCount();
-  const int count = static_cast<int>(document.GetImages().size());
-  for (int i = 0; i < count; ++i) {
-    RenderFrame(document, i, frame);
+  WriteFilesInOrder(document.GetImages().size(), parts, [&](std::size_t n) {
+    const int number = static_cast<int>(n);
+    TRaster32 frame, scaled;
+    std::vector<uint8_t> png;
+    PrepareFrame(document, scale, frame);
+    RenderFrame(document, number, frame);
     EncodePng(Scaled(frame, scale, scaled), png);
-    WriteBytes(PngImageName(base, i / frames, i % frames), png);
-  }
+    auto file = std::make_unique<TOutputFile>(PngImageName(base, number / frames, number % frames));
+    file->Write(png);
+    return file;
+  });
 }
 
 // --trim, --padding and --data of a sheet for inputs; raises EUsage where they do not fit.
@@ -85,17 +104,18 @@ int RunPng(const TParsedArgs& args, TToolContext& context) {
   if (request.Data)
     CheckDataPath(*request.Data, SheetPath(OutputBase(inputs[0], folder)), inputs[0].Path);
   RefuseOutputClashes(inputs, [&](const TInputFile& input) { return OutputBase(input, folder); });
-  return ProcessFiles(inputs, context, [&](std::size_t i, std::string&) {
-    CheckInput(inputs[i]);
-    TWasFile document;
-    LoadSprite(document, inputs[i].Path);
-    const std::string base = OutputBase(inputs[i], folder);
-    if (folder) CreateParentFolder(base);
-    if (sheet)
-      ExportSheet(document, base, request);
-    else
-      ExportImages(document, base, scale);
-  });
+  return ProcessFileParts(inputs, context,
+                          [&](std::size_t i, std::string&, const TFileParts& parts) {
+                            CheckInput(inputs[i]);
+                            TWasFile document;
+                            LoadSprite(document, inputs[i].Path);
+                            const std::string base = OutputBase(inputs[i], folder);
+                            if (folder) CreateParentFolder(base);
+                            if (sheet)
+                              ExportSheet(document, base, request, parts);
+                            else
+                              ExportImages(document, base, scale, parts);
+                          });
 }
 
 constexpr std::array kTgaOptions{kJobsOption};
@@ -112,16 +132,19 @@ const TCommand kTgaCommand{
     "Writes every image of each sprite file beside it as a 32-bit TGA file with alpha, named\n"
     "after the file, the sprite in hexadecimal and the frame in three digits (hero0000.tga).\n"
     "\n"
-    "  -j, --jobs N files processed at once (default: one per core)\n",
+    "  -j, --jobs N workers (default: one per core); with fewer files than workers, the\n"
+    "               images of a file are shared out too, with the same files as one worker\n",
     kTgaOptions, RunTga};
 
 const TCommand kPngCommand{
-    "png", "export every image (or one sheet a file) as an RGBA PNG file",
+    "png", "export every image (or one sheet a file) as a PNG file",
     "usage: wastool png [--out DIR] [--sheet [--data FILE.json] [--trim] [--padding N]]\n"
     "                   [--scale K] [-j N] PATH...\n"
     "\n"
     "Writes every image of each sprite file as a PNG file with alpha, with the same pixels\n"
-    "and names as the TGA export (hero0000.png).\n"
+    "and names as the TGA export (hero0000.png). Each file takes the smallest colour type\n"
+    "that holds its pixels exactly: a palette (with transparency) for at most 256 colours,\n"
+    "grey where every pixel is grey, RGBA otherwise.\n"
     "\n"
     "  --out DIR    write into DIR (keeping the layout below a folder argument) instead of\n"
     "               beside each sprite file\n"
@@ -132,7 +155,8 @@ const TCommand kPngCommand{
     "               none keeps a 1 x 1 transparent cell); rows stay one sprite each\n"
     "  --padding N  with --sheet: N transparent pixels between cells (0 to 64, default 0)\n"
     "  --scale K    enlarge K times (1 to 16), repeating pixels\n"
-    "  -j, --jobs N files processed at once (default: one per core)\n"
+    "  -j, --jobs N workers (default: one per core); with fewer files than workers, the\n"
+    "               images of a file are shared out too, with the same files as one worker\n"
     "\n"
     "The data file lists the cells in sheet order, each with its rectangle in the sheet\n"
     "(frame), its place in the common frame (spriteSourceSize, within sourceSize) and 100 ms;\n"

@@ -1,15 +1,17 @@
 #include <array>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <string>
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/output_file.h"
 #include "sprite/tga_names.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
 #include "tools/wastool/image_writers.h"
 #include "tools/wastool/manifest.h"
+#include "tools/wastool/ordered_files.h"
 #include "tools/wastool/runner.h"
 #include "tools/wastool/unpack.h"
 
@@ -51,33 +53,19 @@ void PrepareFolder(const fs::path& folder, const TManifest& manifest, bool force
                       "\" exists; give --force to replace it");
 }
 
-// Draws, encodes and writes every image of manifest on jobs workers. The document draws on one
-// thread at a time, so the workers take turns to draw; encoding and writing overlap.
+// Draws, encodes and writes every image of manifest on the workers of parts.
 void WriteImages(const TWasFile& document, const TManifest& manifest, const fs::path& folder,
-                 unsigned jobs) {
-  std::mutex drawing;
-  std::string failure;
-  RunOrdered(
-      manifest.Images.size(), jobs,
-      [&](std::size_t i, TFileResult& result) {
-        try {
-          TRaster32 canvas(manifest.CanvasWidth, manifest.CanvasHeight);
-          {
-            std::lock_guard lock(drawing);
-            RenderOnCanvas(document, manifest, static_cast<int>(i), canvas);
-          }
-          std::vector<uint8_t> png;
-          EncodePng(canvas, png);
-          WriteBytes((folder / manifest.Images[i].File).string(), png);
-        } catch (...) {
-          result.Error = CurrentErrorMessage();
-        }
-      },
-      [&](std::size_t, const TFileResult& result) {
-        if (failure.empty()) failure = result.Error;
-      },
-      [](std::size_t) {});
-  if (!failure.empty()) throw Exception(failure);
+                 const TFileParts& parts) {
+  WriteFilesInOrder(manifest.Images.size(), parts, [&](std::size_t i) {
+    TRaster32 canvas(manifest.CanvasWidth, manifest.CanvasHeight);
+    RenderOnCanvas(document, manifest, static_cast<int>(i), canvas);
+    std::vector<uint8_t> png;
+    // RGBA whatever the colours, so that an editor opens every file alike.
+    EncodePng(canvas, png, true);
+    auto file = std::make_unique<TOutputFile>((folder / manifest.Images[i].File).string());
+    file->Write(png);
+    return file;
+  });
 }
 
 int RunUnpack(const TParsedArgs& args, TToolContext& context) {
@@ -87,19 +75,19 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
   const bool force = args.Has("--force");
   const std::string path = SinglePathOf(args);
   ApplyJobs(args, context);
-  const unsigned jobs = context.Jobs;
 
-  return ProcessOneFile(path, context, [&](std::string&) {
-    TWasFile document;
-    LoadSprite(document, path);
-    const TManifest manifest =
-        ManifestOf(document, TgaBaseName(fs::path(path).filename().string()));
-    PrepareFolder(folder, manifest, force);
-    WriteImages(document, manifest, folder, jobs);
-    const std::string text = ManifestText(manifest);
-    WriteBytes((folder / kManifestName).string(),
-               {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-  });
+  return ProcessFileParts(
+      {{path, path, ""}}, context, [&](std::size_t, std::string&, const TFileParts& parts) {
+        TWasFile document;
+        LoadSprite(document, path);
+        const TManifest manifest =
+            ManifestOf(document, TgaBaseName(fs::path(path).filename().string()));
+        PrepareFolder(folder, manifest, force);
+        WriteImages(document, manifest, folder, parts);
+        const std::string text = ManifestText(manifest);
+        WriteBytes((folder / kManifestName).string(),
+                   {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+      });
 }
 
 constexpr std::array kUnpackOptions{Valued("--out"), Flag("--force"), kJobsOption};

@@ -72,9 +72,16 @@ void RefuseOutputClashes(std::vector<TInputFile>& inputs,
   }
 }
 
+int ProcessOneFileParts(
+    const std::string& path, TToolContext& context,
+    const std::function<void(std::string& out, const TFileParts& parts)>& work) {
+  return ProcessFileParts(
+      {{path, path, ""}}, context,
+      [&](std::size_t, std::string& out, const TFileParts& parts) { work(out, parts); });
+}
+
 int ProcessOneFile(const std::string& path, TToolContext& context,
                    const std::function<void(std::string& out)>& work) {
-  TToolContext single{context.Out, context.Err, false, 1};
-  return ProcessFiles({{path, path, ""}}, single,
-                      [&](std::size_t, std::string& out) { work(out); });
+  return ProcessOneFileParts(path, context,
+                             [&](std::string& out, const TFileParts&) { work(out); });
 }

@@ -7,6 +7,7 @@
 #include "sprite/was.h"
 #include "tools/wastool/args.h"
 #include "tools/wastool/inputs.h"
+#include "tools/wastool/runner.h"
 #include "tools/wastool/tool.h"
 
 // Options shared by several commands.
@@ -40,3 +41,6 @@ void RefuseOutputClashes(std::vector<TInputFile>& inputs,
 // Runs work on the single file path as one job, with the same failure line as ProcessFiles.
 int ProcessOneFile(const std::string& path, TToolContext& context,
                    const std::function<void(std::string& out)>& work);
+// The same for work split into parts, on every worker.
+int ProcessOneFileParts(const std::string& path, TToolContext& context,
+                        const std::function<void(std::string& out, const TFileParts& parts)>& work);

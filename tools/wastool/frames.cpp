@@ -25,11 +25,11 @@ void RenderFrame(const TWasFile& document, int number, TRaster32& frame) {
 }
 
 void RenderFrameOver(const TWasFile& document, int number, TColor background, TRaster24& scratch,
-                     TRaster32& frame) {
+                     TWasDrawCache& cache, TRaster32& frame) {
   const TWasHeader& header = document.GetHeader();
   scratch.SetSize(frame.Width(), frame.Height());
   TCanvas(scratch).FillRect({0, 0, scratch.Width(), scratch.Height()}, background);
-  document.DrawImage(scratch, header.KeyX, header.KeyY, number);
+  document.DrawImage(scratch, header.KeyX, header.KeyY, number, cache);
   for (int y = 0; y < frame.Height(); ++y) {
     const uint8_t* from = scratch.ScanLine(y);
     uint8_t* to = frame.ScanLine(y);

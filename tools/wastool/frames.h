@@ -26,9 +26,17 @@ void PrepareFrame(const TWasFile& document, int scale, TRaster32& frame);
 void RenderFrame(const TWasFile& document, int number, TRaster32& frame);
 
 // Image number alpha-blended onto the common frame filled with background, the way the stage
-// draws it; every pixel of frame gets alpha 255. scratch is working space.
+// draws it; every pixel of frame gets alpha 255. scratch and cache are working space, the
+// cache one of the caller's own, so that threads may render from one document at once.
 void RenderFrameOver(const TWasFile& document, int number, TColor background, TRaster24& scratch,
-                     TRaster32& frame);
+                     TWasDrawCache& cache, TRaster32& frame);
+
+// Writes the width N-byte pixels of from into to, each repeated scale times.
+template <int N>
+void ScaleRow(const uint8_t* from, int width, int scale, uint8_t* to) {
+  for (int x = 0; x < width; ++x, from += N)
+    for (int k = 0; k < scale; ++k, to += N) std::memcpy(to, from, N);
+}
 
 // Enlarges source scale times in both directions by repeating pixels into target.
 template <int N>
@@ -36,11 +44,8 @@ void ScaleNearest(const TRaster<N>& source, int scale, TRaster<N>& target) {
   target.SetSize(source.Width() * scale, source.Height() * scale);
   const std::size_t rowBytes = static_cast<std::size_t>(target.Width()) * N;
   for (int y = 0; y < source.Height(); ++y) {
-    const uint8_t* from = source.ScanLine(y);
     uint8_t* first = target.ScanLine(y * scale);
-    uint8_t* to = first;
-    for (int x = 0; x < source.Width(); ++x, from += N)
-      for (int k = 0; k < scale; ++k, to += N) std::memcpy(to, from, N);
+    ScaleRow<N>(source.ScanLine(y), source.Width(), scale, first);
     for (int k = 1; k < scale; ++k) std::memcpy(target.ScanLine(y * scale + k), first, rowBytes);
   }
 }

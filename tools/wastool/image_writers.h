@@ -8,10 +8,11 @@
 
 #include "platform/raster.h"
 
-// PNG of a raster, replacing the contents of out (its capacity is reused): 8-bit RGBA from a
-// 32-bit raster with alpha as it is (not premultiplied), 8-bit RGB from a 24-bit one.
-void EncodePng(const TRaster32& image, std::vector<uint8_t>& out);
-void EncodePng(const TRaster24& image, std::vector<uint8_t>& out);
+// PNG of a raster, replacing the contents of out (its capacity is reused), with alpha as it is
+// (not premultiplied): in the smallest colour type that holds its pixels exactly, or as 8-bit
+// RGBA (RGB for a 24-bit raster) when trueColour is set.
+template <int N>
+void EncodePng(const TRaster<N>& image, std::vector<uint8_t>& out, bool trueColour = false);
 
 // Binary PPM (P6) of a 24-bit raster.
 std::vector<uint8_t> EncodePpm(const TRaster24& image);

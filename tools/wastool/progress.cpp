@@ -6,8 +6,9 @@ namespace {
 constexpr std::size_t kBarWidth = 30;
 }
 
-void TProgressBar::Show(std::size_t done) {
-  if (!enabled_) return;
+void TProgressBar::Show(std::size_t done, std::size_t total) {
+  total_ = total;
+  if (!enabled_ || total_ <= 1) return;
   const std::size_t filled = kBarWidth * done / total_;
   out_ << '\r' << '[' << std::string(filled, '#') << std::string(kBarWidth - filled, '.') << "] "
        << done << '/' << total_ << std::flush;

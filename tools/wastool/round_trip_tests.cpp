@@ -126,7 +126,13 @@ class TRoundTripTest : public testing::Test {
       SCOPED_TRACE(i);
       const int sprite = static_cast<int>(i / header.FrameCount);
       const int frame = static_cast<int>(i % header.FrameCount);
-      const TRaster32 picture = ReadPng(folder + "/" + PngImageName(name, sprite, frame));
+      const std::string file = folder + "/" + PngImageName(name, sprite, frame);
+      // 8-bit RGBA (IHDR's bit depth and colour type), whatever the colours.
+      const std::vector<uint8_t> png = ReadBytes(file);
+      ASSERT_GT(png.size(), 25u);
+      EXPECT_EQ(png[24], 8);
+      EXPECT_EQ(png[25], 6);
+      const TRaster32 picture = ReadPng(file);
       ASSERT_EQ(picture.Width(), first.Width());
       ASSERT_EQ(picture.Height(), first.Height());
       const TWasImage& image = original.GetImages()[i];

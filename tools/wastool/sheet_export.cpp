@@ -1,12 +1,16 @@
 #include "tools/wastool/sheet_export.h"
 
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
+#include "platform/output_file.h"
 #include "tools/wastool/args.h"
+#include "tools/wastool/frames.h"
 #include "tools/wastool/image_writers.h"
 #include "tools/wastool/json.h"
+#include "tools/wastool/png_writer.h"
 #include "tools/wastool/sheet_data.h"
 #include "tools/wastool/sheet_layout.h"
 #include "tools/wastool/sheet_render.h"
@@ -29,6 +33,37 @@ std::string RelativePath(const std::string& target, const std::string& from) {
   return fs::absolute(target).lexically_normal().lexically_relative(folder).generic_string();
 }
 
+// The colours of the sheet's pixels: those of each cell's source, drawn image by image on the
+// workers, and transparent black where the cells leave gaps.
+TPngColours SheetColours(const TWasFile& document, const TSheetLayout& layout,
+                         const TFileParts& parts) {
+  TPngColours colours;
+  int64_t cellPixels = 0;
+  for (const TSheetCell& cell : layout.Cells) cellPixels += cell.Sheet.W * cell.Sheet.H;
+  if (cellPixels != layout.Width * layout.Height) {
+    const uint8_t transparent[4] = {};
+    colours.AddPixels(transparent, 1, 4);
+  }
+  std::vector<std::unique_ptr<TPngColours>> perImage(layout.Cells.size());
+  RunOrdered(
+      layout.Cells.size(), parts.Jobs,
+      [&](std::size_t n) {
+        TRaster32 frame(layout.FrameWidth, layout.FrameHeight);
+        RenderFrame(document, static_cast<int>(n), frame);
+        const TSheetRect& source = layout.Cells[n].Source;
+        perImage[n] = std::make_unique<TPngColours>();
+        for (int64_t y = source.Y; y < source.Y + source.H; ++y)
+          perImage[n]->AddPixels(frame.Pixel(static_cast<int>(source.X), static_cast<int>(y)),
+                                 static_cast<int>(source.W), 4);
+      },
+      [&](std::size_t n) {
+        colours.Merge(*perImage[n]);
+        perImage[n].reset();
+      },
+      [](std::size_t) {});
+  return colours;
+}
+
 }  // namespace
 
 std::string SheetPath(const std::string& base) { return base + ".png"; }
@@ -38,15 +73,21 @@ void CheckDataPath(const std::string& data, const std::string& sheet, const std:
   if (SameFile(data, input)) throw EUsage("--data " + data + " would replace the sprite file");
 }
 
-void ExportSheet(const TWasFile& document, const std::string& base, const TSheetRequest& request) {
+void ExportSheet(const TWasFile& document, const std::string& base, const TSheetRequest& request,
+                 const TFileParts& parts) {
   const TSheetLayout layout = LayOutSheet(document, request.Trim, request.Scale, request.Padding);
+  const TPngColours colours = SheetColours(document, layout, parts);
   TSheetLines lines(document, layout);
-  TRaster32 sheet(static_cast<int>(layout.Width), static_cast<int>(layout.Height));
-  for (int y = 0; y < sheet.Height(); ++y) lines.Line(y, sheet.ScanLine(y));
-  std::vector<uint8_t> png;
-  EncodePng(sheet, png);
+  std::vector<uint8_t> line(4 * static_cast<std::size_t>(layout.Width));
   const std::string sheetPath = SheetPath(base);
-  WriteBytes(sheetPath, png);
+  TOutputFile file(sheetPath);
+  WritePng({static_cast<int>(layout.Width), static_cast<int>(layout.Height), 4,
+            [&](int y) {
+              lines.Line(y, line.data());
+              return static_cast<const uint8_t*>(line.data());
+            }},
+           colours, [&](std::span<const uint8_t> bytes) { file.Write(bytes); });
+  file.Commit();
   if (!request.Data) return;
   // A name that is not UTF-8 keeps its place, its stray bytes shown as U+FFFD.
   const std::string text =

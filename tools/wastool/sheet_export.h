@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sprite/was.h"
+#include "tools/wastool/runner.h"
 
 struct TSheetRequest {
   bool Trim = false;
@@ -18,5 +19,8 @@ std::string SheetPath(const std::string& base);
 // Raises EUsage when writing the data file would replace the sheet or the sprite file itself.
 void CheckDataPath(const std::string& data, const std::string& sheet, const std::string& input);
 
-// Writes the document's sheet to SheetPath(base) and then, when asked, its data file.
-void ExportSheet(const TWasFile& document, const std::string& base, const TSheetRequest& request);
+// Writes the document's sheet to SheetPath(base) and then, when asked, its data file. The sheet
+// is never held whole: its colours are gathered from the images first (on the workers of
+// parts), then its lines are drawn a row of sprites at a time and handed to the encoder.
+void ExportSheet(const TWasFile& document, const std::string& base, const TSheetRequest& request,
+                 const TFileParts& parts);

@@ -1,41 +1,28 @@
-#include <png.h>
-
 #include <cstring>
 
 #include "platform/error.h"
 #include "platform/output_file.h"
 #include "tools/wastool/image_writers.h"
-
-namespace {
+#include "tools/wastool/png_writer.h"
 
 template <int N>
-void EncodePngAs(const TRaster<N>& image, uint32_t format, std::vector<uint8_t>& out) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.Width());
-  png.height = static_cast<png_uint_32>(image.Height());
-  png.format = format;
-  // Worst case first, so that one pass writes the whole file.
-  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
-  out.resize(size);
-  const auto stride = static_cast<png_int_32>(image.Stride());
-  if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.ScanLine(0), stride, nullptr)) {
-    const std::string message = png.message;
-    png_image_free(&png);
-    throw Exception("PNG encoding failed: " + message);
+void EncodePng(const TRaster<N>& image, std::vector<uint8_t>& out, bool trueColour) {
+  out.clear();
+  const TPngRows rows{image.Width(), image.Height(), N, [&](int y) { return image.ScanLine(y); }};
+  const TByteSink sink = [&](std::span<const uint8_t> bytes) {
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  };
+  if (trueColour) {
+    WriteTrueColourPng(rows, sink);
+    return;
   }
-  out.resize(size);
+  TPngColours colours;
+  colours.Add(image);
+  WritePng(rows, colours, sink);
 }
 
-}  // namespace
-
-void EncodePng(const TRaster32& image, std::vector<uint8_t>& out) {
-  EncodePngAs(image, PNG_FORMAT_BGRA, out);
-}
-
-void EncodePng(const TRaster24& image, std::vector<uint8_t>& out) {
-  EncodePngAs(image, PNG_FORMAT_BGR, out);
-}
+template void EncodePng(const TRaster24&, std::vector<uint8_t>&, bool);
+template void EncodePng(const TRaster32&, std::vector<uint8_t>&, bool);
 
 std::vector<uint8_t> EncodePpm(const TRaster24& image) {
   const std::string head =

@@ -96,20 +96,25 @@ TRunResult RunTool(std::vector<std::string> args) {
   return result;
 }
 
-TRaster32 ReadPng(const std::string& path) {
+TRaster32 ReadPng(std::span<const uint8_t> bytes) {
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   TRaster32 raster;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    ADD_FAILURE() << "cannot read " << path << ": " << png.message;
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+    ADD_FAILURE() << "cannot read the PNG: " << png.message;
     return raster;
   }
   png.format = PNG_FORMAT_BGRA;
   raster.SetSize(static_cast<int>(png.width), static_cast<int>(png.height));
   if (!png_image_finish_read(&png, nullptr, raster.ScanLine(0),
                              static_cast<png_int_32>(raster.Stride()), nullptr))
-    ADD_FAILURE() << "cannot decode " << path << ": " << png.message;
+    ADD_FAILURE() << "cannot decode the PNG: " << png.message;
   return raster;
+}
+
+TRaster32 ReadPng(const std::string& path) {
+  SCOPED_TRACE(path);
+  return ReadPng(ReadBytes(path));
 }
 
 TRaster32 ReadTga(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ struct TRunResult {
 // Runs the tool in this process, one worker a file unless jobs is given.
 TRunResult RunTool(std::vector<std::string> args);
 
-// Reads a PNG file as blue, green, red, alpha (fails the test if it cannot).
+// Reads a PNG file or its bytes as blue, green, red, alpha (fails the test if it cannot).
 TRaster32 ReadPng(const std::string& path);
+TRaster32 ReadPng(std::span<const uint8_t> bytes);
 // Reads a 32-bit bottom-up TGA file of the export's layout.
 TRaster32 ReadTga(const std::string& path);
 

@@ -1,6 +1,7 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/error.h"
@@ -8,6 +9,12 @@
 
 namespace {
 
+struct TMuxDeleter {
+  void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
+};
+
+// Frames are encoded one by one and pushed into the container as they are, so that identical
+// frames stay frames of their own (libwebp's animation encoder would merge them into one).
 class TWebPEncoder final : public TAnimEncoder {
  public:
   TWebPEncoder(int width, int height, int frameMilliseconds)
@@ -15,52 +22,68 @@ class TWebPEncoder final : public TAnimEncoder {
     if (width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION)
       throw Exception("a WebP image is at most " + std::to_string(WEBP_MAX_DIMENSION) +
                       " pixels a side");
-    WebPAnimEncoderOptions options;
-    if (!WebPAnimEncoderOptionsInit(&options) || !WebPConfigInit(&config_))
+    if (!WebPConfigInit(&config_))
       throw Exception("the WebP library does not match the one the tool was built with");
-    options.anim_params.loop_count = 0;  // forever
     config_.lossless = 1;
     config_.exact = 1;
-    encoder_ = WebPAnimEncoderNew(width, height, &options);
-    if (encoder_ == nullptr) throw Exception("the WebP encoder could not be created");
+    mux_.reset(WebPMuxNew());
+    if (mux_ == nullptr) throw std::bad_alloc();
+    const WebPMuxAnimParams loopForever{0, 0};  // transparent background, loop count 0
+    Check(WebPMuxSetCanvasSize(mux_.get(), width, height));
+    Check(WebPMuxSetAnimationParams(mux_.get(), &loopForever));
   }
-  ~TWebPEncoder() override { WebPAnimEncoderDelete(encoder_); }
+  TWebPEncoder(const TWebPEncoder&) = delete;
+  TWebPEncoder& operator=(const TWebPEncoder&) = delete;
 
   void AddFrame(const TRaster32& frame) override {
     WebPPicture picture;
     if (!WebPPictureInit(&picture)) throw Exception("the WebP library is unusable");
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
     picture.use_argb = 1;
     picture.width = frame.Width();
     picture.height = frame.Height();
-    const bool imported =
-        WebPPictureImportBGRA(&picture, frame.ScanLine(0), static_cast<int>(frame.Stride()));
-    const bool added = imported && WebPAnimEncoderAdd(encoder_, &picture, timestamp_, &config_);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    const bool encoded =
+        WebPPictureImportBGRA(&picture, frame.ScanLine(0), static_cast<int>(frame.Stride())) &&
+        WebPEncode(&config_, &picture);
+    const WebPEncodingError error = picture.error_code;
     WebPPictureFree(&picture);
-    if (!added) Fail();
-    timestamp_ += frameMilliseconds_;
+    WebPMuxFrameInfo info{};
+    info.bitstream = {writer.mem, writer.size};
+    info.duration = frameMilliseconds_;
+    info.id = WEBP_CHUNK_ANMF;
+    // Each frame replaces the whole canvas, transparent pixels included.
+    info.dispose_method = WEBP_MUX_DISPOSE_NONE;
+    info.blend_method = WEBP_MUX_NO_BLEND;
+    const WebPMuxError pushed =
+        encoded ? WebPMuxPushFrame(mux_.get(), &info, 1) : WEBP_MUX_BAD_DATA;
+    WebPMemoryWriterClear(&writer);
+    if (!encoded)
+      throw Exception("WebP encoding failed (libwebp error " + std::to_string(error) + ")");
+    Check(pushed);
   }
 
   std::vector<uint8_t> Finish() override {
     WebPData data;
     WebPDataInit(&data);
-    if (!WebPAnimEncoderAdd(encoder_, nullptr, timestamp_, nullptr) ||
-        !WebPAnimEncoderAssemble(encoder_, &data))
-      Fail();
+    Check(WebPMuxAssemble(mux_.get(), &data));
     std::vector<uint8_t> bytes(data.bytes, data.bytes + data.size);
     WebPDataClear(&data);
     return bytes;
   }
 
  private:
-  [[noreturn]] void Fail() {
-    const char* reason = WebPAnimEncoderGetError(encoder_);
-    throw Exception(std::string("WebP encoding failed: ") + (reason ? reason : "unknown error"));
+  static void Check(WebPMuxError error) {
+    if (error == WEBP_MUX_MEMORY_ERROR) throw std::bad_alloc();
+    if (error != WEBP_MUX_OK)
+      throw Exception("WebP assembly failed (libwebp mux error " + std::to_string(error) + ")");
   }
 
-  WebPAnimEncoder* encoder_ = nullptr;
+  std::unique_ptr<WebPMux, TMuxDeleter> mux_;
   WebPConfig config_;
   int frameMilliseconds_;
-  int timestamp_ = 0;
 };
 
 }  // namespace

@@ -1,0 +1,176 @@
+// The windows under a real window manager, as X reports them: sizes, frames, stacking and close
+// boxes. Runs on a display with a window manager (scripts/with-window-manager.sh).
+
+#include <gtest/gtest.h>
+
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "palette/WDialog.h"
+#include "palette/input.h"
+#include "palette/pal.h"
+#include "ui/radio_group.h"
+#include "ui/testing/window_manager.h"
+#include "ui/track_bar.h"
+#include "viewer/window_test_support.h"
+
+namespace {
+
+constexpr int kWaitMs = 10000;  // generous: a loaded two-core machine maps windows slowly
+
+// What a window's frame offers the user besides its close box.
+struct TFrameActions {
+  bool Minimize;
+  bool Maximize;
+  bool Resize;
+};
+
+class WindowManagerTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(wm_.WaitUntilRunning(kWaitMs)) << "no window manager on this display";
+    WindowTest::SetUp();
+  }
+
+  // The outer rectangle: the client and the frame around it, as the window manager has them.
+  QRect Outer(const QWidget* window) const {
+    return QRect(wm_.ClientOrigin(window), wm_.ClientSize(window)).marginsAdded(wm_.Frame(window));
+  }
+
+  // The window is framed around its designed client, its frame's top-left corner at the designed
+  // outer position, with a close box and the other boxes and functions given.
+  void ExpectFramed(const QWidget* window, QSize client, QPoint outerTopLeft,
+                    TFrameActions actions) {
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    ASSERT_TRUE(wm_.WaitUntilManaged(window, kWaitMs));
+    EXPECT_GT(wm_.Frame(window).top(), 0) << "not framed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wm_.ClientSize(window) == client; }, kWaitMs))
+        << "client " << wm_.ClientSize(window).width() << " x " << wm_.ClientSize(window).height();
+    EXPECT_EQ(Outer(window).topLeft(), outerTopLeft);
+
+    const QStringList allowed = wm_.AllowedActions(window), boxes = wm_.BoxesAsked(window);
+    const std::string seen = (allowed.join(' ') + " | boxes " + boxes.join(' ')).toStdString();
+    EXPECT_TRUE(allowed.contains("close")) << seen;
+    EXPECT_EQ(boxes.contains("minimize"), actions.Minimize) << seen;
+    EXPECT_EQ(boxes.contains("maximize"), actions.Maximize) << seen;
+    EXPECT_EQ(allowed.contains("maximize_horz"), actions.Maximize) << seen;
+    EXPECT_EQ(allowed.contains("resize"), actions.Resize) << seen;
+  }
+
+  // Closes a modal window with its close box; it must be gone within the wait.
+  void CloseWithCloseBox(QWidget* window) {
+    wm_.Close(window);
+    if (!QTest::qWaitFor([&] { return !window->isVisible(); }, kWaitMs)) {
+      ADD_FAILURE() << "the close box left " << window->windowTitle().toStdString() << " open";
+      window->close();
+    }
+  }
+
+  // A window kept on top stays above the main window and above another program's window, each
+  // raised as a click on it would.
+  void ExpectKeptOnTop(const QWidget* window) {
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    wm_.Activate(Form1);
+    QTest::qWait(200);  // the window manager restacks on its own time
+    EXPECT_TRUE(wm_.IsAbove(window, Form1));
+    EXPECT_TRUE(wm_.StaysAboveAnotherProgram(window));
+  }
+
+  TWindowManager wm_;
+};
+
+TEST_F(WindowManagerTest, MainWindowIsFramedAroundItsClientBelowTheMenuBar) {
+  EXPECT_EQ(Form1->ClientRect().size(), QSize(592, 328));
+  ExpectFramed(Form1, {592, 328 + Form1->MainMenu1->height()}, {276, 203},
+               {.Minimize = true, .Maximize = true, .Resize = true});
+}
+
+// The program's event loop ends when the main window's close box is pressed.
+TEST_F(WindowManagerTest, CloseBoxOfTheMainWindowEndsTheProgram) {
+  constexpr int kTimedOut = 7;
+  QTimer::singleShot(0, [&] { wm_.Close(Form1); });
+  QTimer::singleShot(kWaitMs, [] { QCoreApplication::exit(kTimedOut); });
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_FALSE(Form1->isVisible());
+}
+
+TEST_F(WindowManagerTest, AboutWindowHasADialogFrameAndItsCloseBoxClosesIt) {
+  answerer_.Then([&](QWidget* modal) {
+    EXPECT_EQ(modal, AboutForm);
+    ExpectFramed(AboutForm, {401, 129}, {332, 359},
+                 {.Minimize = false, .Maximize = false, .Resize = false});
+    CloseWithCloseBox(AboutForm);
+  });
+  Form1->Vistel20A1->trigger();
+  EXPECT_FALSE(AboutForm->isVisible());
+}
+
+// The tuner collapses to a client as wide as the designed outer width less the designed frame,
+// so no part of a hidden preset list shows, and expands back to the client it opened with; the
+// window manager's own frame goes around either.
+TEST_F(WindowManagerTest, TunerStaysOnTopAndCollapsesWithoutASliver) {
+  MyGlobal->OpenFile(WriteSprite("hero.was", 1, 2));
+  TPalette opening{};
+  MyGlobal->GetPalette(opening);
+  answerer_.Then([&](QWidget* modal) {
+    EXPECT_EQ(modal, PalForm);
+    ExpectFramed(PalForm, {919, 241}, {112, 297},
+                 {.Minimize = false, .Maximize = false, .Resize = false});
+    ExpectKeptOnTop(PalForm);
+    const QMargins frame = wm_.Frame(PalForm);
+
+    PalForm->Button4->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wm_.ClientSize(PalForm).width() == 373; }, kWaitMs));
+    EXPECT_EQ(Outer(PalForm).width(), 373 + frame.left() + frame.right());
+    for (const QWidget* list :
+         {PalForm->RadioGroup2, PalForm->RadioGroup3, PalForm->RadioGroup4, PalForm->RadioGroup5})
+      EXPECT_GE(list->x(), wm_.ClientSize(PalForm).width()) << "a sliver of a preset list";
+
+    PalForm->Button4->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wm_.ClientSize(PalForm) == QSize(919, 241); }));
+    EXPECT_EQ(Outer(PalForm).width(), 919 + frame.left() + frame.right());
+
+    PalForm->TrackBar1->SetPosition(128);
+    CloseWithCloseBox(PalForm);
+  });
+  Form1->WpalMenu->trigger();
+  TPalette after{};
+  MyGlobal->GetPalette(after);
+  EXPECT_EQ(after, opening);  // the close box restores like Cancel
+}
+
+TEST_F(WindowManagerTest, PlaceholderAndPresetChooserFromTheTuner) {
+  MyGlobal->OpenFile(WriteSprite("hero.was", 1, 2));
+  // The tuner opens each window after its own answer has returned, so that it can be answered.
+  const auto press = [](QPushButton* button) {
+    return [button](QWidget*) { QTimer::singleShot(0, button, &QPushButton::click); };
+  };
+  bool chosen = true;
+  answerer_.Then(press(PalForm->Button6))
+      .Then([&](QWidget* modal) {
+        EXPECT_EQ(modal, InputForm);
+        ExpectFramed(InputForm, {274, 215}, {472, 324},
+                     {.Minimize = false, .Maximize = false, .Resize = false});
+        ExpectKeptOnTop(InputForm);
+        CloseWithCloseBox(InputForm);
+      })
+      .Then(press(PalForm->Button5))
+      .Then([&](QWidget* modal) {
+        EXPECT_EQ(modal, WpalDialog);
+        ExpectFramed(WpalDialog, {424, 282}, {369, 370},
+                     {.Minimize = false, .Maximize = false, .Resize = false});
+        CloseWithCloseBox(WpalDialog);
+        chosen = WpalDialog->result() == QDialog::Accepted;
+      })
+      .Then([](QWidget* modal) {
+        EXPECT_EQ(modal, PalForm);
+        PalForm->Button2->click();
+      });
+  Form1->WpalMenu->trigger();
+  EXPECT_FALSE(chosen);
+  EXPECT_EQ(PalForm->windowTitle(), "神奇调色板 - 默认");
+}
+
+}  // namespace
