@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -143,6 +144,36 @@ void BM_DrawImageRGBA(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kImageSize * kImageSize);
 }
 BENCHMARK(BM_DrawImageRGBA)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The largest image the loader accepts (2^26 cells), too large for a drawing aid, drawn so that
+// it covers the whole stage.
+void BM_DrawLargestImage(benchmark::State& state) {
+  constexpr int kSide = 8192;
+  std::mt19937 random(11);
+  TWasImage image{kSide / 2, kSide / 2, kSide, kSide, {}};
+  image.Cells.resize(std::size_t{kSide} * kSide);
+  for (int y = 0; y < kSide; y += kImageSize)
+    for (int x = 0; x < kSide; x += kImageSize) {
+      const TWasImage tile = RealisticImage(random);
+      for (int ty = 0; ty < kImageSize && y + ty < kSide; ++ty)
+        std::copy_n(tile.Cells.data() + ty * kImageSize, std::min(kImageSize, kSide - x),
+                    image.Cells.data() + std::size_t{kSide} * (y + ty) + x);
+    }
+  TWasSource source;
+  source.Header = MakeWasHeader(1, 1, kSide, kSide, kSide / 2, kSide / 2);
+  source.Palette = RandomPalette(random);
+  source.Images = {std::move(image)};
+  TWasFile file;
+  file.LoadFromMemory(EncodeWas(source), "largest.was");
+  TRaster24 stage(kStageWidth, kStageHeight);
+  for (auto _ : state) {
+    file.DrawImage(stage, kStageWidth / 2, kStageHeight / 2, 0);
+    benchmark::DoNotOptimize(stage.ScanLine(0));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kStageWidth * kStageHeight);
+}
+BENCHMARK(BM_DrawLargestImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sprite as QPainter's usual source: premultiplied ARGB.
 QImage SpriteAsQImage() {

@@ -7,16 +7,7 @@
 #include "fuzz/fuzz_targets.h"
 #include "palette/preset_file.h"
 #include "platform/error.h"
-
-namespace {
-
-TPalette RampPalette() {
-  TPalette palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<RGB565>(i * 257);
-  return palette;
-}
-
-}  // namespace
+#include "sprite/testing/fixtures.h"
 
 void FuzzPresetRead(const uint8_t* data, std::size_t size) {
   const std::span<const uint8_t> input(data, size);
@@ -38,7 +29,7 @@ void FuzzPresetRead(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(encoded.size() <= size &&
              std::equal(encoded.begin(), encoded.begin() + loneBoundary, data));
 
-  const TPalette source = RampPalette();
+  const TPalette source = sprite_test::DistinctPalette();
   for (std::size_t i = 0; i < count; ++i) {
     const PalLib& lib = file.PalLibs[i];
     const TPalSegment& segment = file.Segments[i];

@@ -14,7 +14,11 @@
 #include "fuzz/fuzz_targets.h"
 #include "platform/byte_reader.h"
 #include "platform/files.h"
+#include "platform/testing/raster_difference.h"
+#include "sprite/testing/reference_draw.h"
 #include "sprite/was.h"
+
+using sprite_test::ReferenceDraw;
 
 namespace {
 
@@ -29,51 +33,6 @@ constexpr int64_t kMaxDrawnCells = int64_t{1} << 22;
 // Stage points for the key point: inside, on the edges, overhanging and outside.
 constexpr std::array<std::pair<int32_t, int32_t>, 7> kStagePoints{
     {{320, 240}, {0, 0}, {639, 479}, {640, 480}, {-200, 100}, {100, -200}, {5000, -5000}}};
-
-// Source columns [from, to) of an image placed at offset d that fall inside [0, size).
-std::pair<int64_t, int64_t> Visible(int64_t d, int32_t length, int size) {
-  return {std::max<int64_t>(0, -d), std::min<int64_t>(length, int64_t{size} - d)};
-}
-
-// Plain per-cell drawing as the rules read, with no spans or word stores.
-template <int N, typename Pixel>
-void ReferenceDraw(const TWasImage& img, TRaster<N>& target, int32_t X, int32_t Y, Pixel pixel) {
-  const int64_t dx = int64_t{X} - img.KeyX, dy = int64_t{Y} - img.KeyY;
-  const auto [x0, x1] = Visible(dx, img.Width, target.Width());
-  const auto [y0, y1] = Visible(dy, img.Height, target.Height());
-  for (int64_t sy = y0; sy < y1; ++sy)
-    for (int64_t sx = x0; sx < x1; ++sx)
-      pixel(target.Pixel(static_cast<int>(dx + sx), static_cast<int>(dy + sy)),
-            img.Cells[static_cast<std::size_t>(sy * img.Width + sx)]);
-}
-
-uint8_t Blend(int d, int s, int a) { return static_cast<uint8_t>(d + (s - d) * a / 32); }
-
-void Blend24(const TPalette& palette, uint8_t* d, TWasCell cell) {
-  const TColor c = ShiftedColor(palette[cell.Index]);
-  d[0] = Blend(d[0], c.B, cell.Alpha);
-  d[1] = Blend(d[1], c.G, cell.Alpha);
-  d[2] = Blend(d[2], c.R, cell.Alpha);
-}
-
-void Write32(const TPalette& palette, uint8_t* d, TWasCell cell) {
-  const TColor c = FilledColor(palette[cell.Index]);
-  const uint8_t bytes[4] = {c.B, c.G, c.R,
-                            static_cast<uint8_t>(cell.Alpha == 32 ? 255 : cell.Alpha * 8)};
-  if (cell.Alpha == 0)
-    std::memset(d, 0, 4);
-  else
-    std::memcpy(d, bytes, 4);
-}
-
-// Rasters of one size; one of width 0 has rows but no bytes.
-template <int N>
-bool SameRaster(const TRaster<N>& a, const TRaster<N>& b) {
-  if (a.Stride() == 0) return true;
-  for (int y = 0; y < a.Height(); ++y)
-    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), a.Stride()) != 0) return false;
-  return true;
-}
 
 // A stage with a different colour in every pixel, so that blends and untouched pixels show.
 TRaster24 PatternStage() {
@@ -111,18 +70,16 @@ void CheckDrawing(const TWasFile& was, const TPalette& palette) {
     const TWasImage& image = images[i];
     for (const auto& [x, y] : kStagePoints) {
       was.DrawImage(stage, x, y, number);
-      ReferenceDraw(image, expected, x, y,
-                    [&](uint8_t* d, TWasCell cell) { Blend24(palette, d, cell); });
-      FUZZ_CHECK(SameRaster(stage, expected));
+      ReferenceDraw(image, palette, expected, x, y);
+      FUZZ_CHECK(RasterDifference(expected, stage).empty());
       const int64_t top = int64_t{y} - image.KeyY;
       RestoreRows(stage, pattern, top, top + image.Height);
       RestoreRows(expected, pattern, top, top + image.Height);
     }
     if (!frameDrawn) continue;
     was.DrawImageRGBA(frame, header.KeyX, header.KeyY, number);
-    ReferenceDraw(image, expectedFrame, header.KeyX, header.KeyY,
-                  [&](uint8_t* d, TWasCell cell) { Write32(palette, d, cell); });
-    FUZZ_CHECK(SameRaster(frame, expectedFrame));
+    ReferenceDraw(image, palette, expectedFrame, header.KeyX, header.KeyY);
+    FUZZ_CHECK(RasterDifference(expectedFrame, frame).empty());
     const int64_t top = int64_t{header.KeyY} - image.KeyY;
     RestoreRows(frame, blank, top, top + image.Height);
     RestoreRows(expectedFrame, blank, top, top + image.Height);

@@ -93,8 +93,8 @@ void TPaletteWindowsTest::SetUp() {
   file.close();
 
   // As at start-up: the five windows exist before any file is loaded.
-  global_ = std::make_unique<TMyGlobal>();
-  MyGlobal = global_.get();
+  viewerState_ = std::make_unique<TMyGlobal>();
+  MyGlobal = viewerState_.get();
   windows_ = CreateWindows();
   MyGlobal->AttachSurface(Form1);
   Form1->show();
@@ -109,7 +109,7 @@ void TPaletteWindowsTest::SetUp() {
 void TPaletteWindowsTest::TearDown() {
   MyGlobal->AttachSurface(nullptr);
   windows_.reset();
-  global_.reset();
+  viewerState_.reset();
   MyGlobal = nullptr;
 }
 

@@ -57,6 +57,6 @@ class TPaletteWindowsTest : public testing::Test {
 
   QTemporaryDir temp_;
   std::string spritePath_;
-  std::unique_ptr<TMyGlobal> global_;
+  std::unique_ptr<TMyGlobal> viewerState_;
   std::unique_ptr<TWindows> windows_;
 };

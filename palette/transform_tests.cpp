@@ -8,8 +8,8 @@
 
 namespace {
 
-// Distinct words in every entry, so a stray write shows.
-TPalette DistinctPalette(uint32_t seed) {
+// Distinct words in every entry, different for each seed, so a stray write shows.
+TPalette SeededPalette(uint32_t seed) {
   TPalette p{};
   for (uint32_t k = 0; k < p.size(); ++k) p[k] = static_cast<RGB565>((k * 40503u + seed) & 0xFFFF);
   return p;
@@ -54,9 +54,9 @@ const TWordCase kWordCases[] = {
 TEST(TransformSegmentTest, ComputesEachEntryFromRawComponents) {
   for (const TWordCase& c : kWordCases) {
     SCOPED_TRACE(c.Name);
-    TPalette source = DistinctPalette(1);
+    TPalette source = SeededPalette(1);
     source[7] = c.Source;
-    TPalette result = DistinctPalette(2);
+    TPalette result = SeededPalette(2);
     result[7] = 0xABCD;  // differs from every expected word, so a missing write shows
     TPalette expected = result;
     expected[7] = c.Expected;
@@ -66,18 +66,18 @@ TEST(TransformSegmentTest, ComputesEachEntryFromRawComponents) {
 }
 
 TEST(TransformSegmentTest, IdentityOverWholePaletteCopiesSource) {
-  const TPalette source = DistinctPalette(3);
-  TPalette result = DistinctPalette(4);
+  const TPalette source = SeededPalette(3);
+  TPalette result = SeededPalette(4);
   ASSERT_TRUE(TransformSegment(source, result, 0, 255, kIdentityMatrix));
   EXPECT_EQ(FirstDifference(result, source), "");
 }
 
 TEST(TransformSegmentTest, TouchesOnlyItsSegment) {
   const struct { int32_t Start, End; } cases[] = {{0, 0}, {255, 255}, {64, 127}};
-  const TPalette source = DistinctPalette(5);
+  const TPalette source = SeededPalette(5);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.Start) + "~" + std::to_string(c.End));
-    TPalette result = DistinctPalette(6);
+    TPalette result = SeededPalette(6);
     TPalette expected = result;
     for (int32_t k = c.Start; k <= c.End; ++k) expected[k] = 0;
     ASSERT_TRUE(TransformSegment(source, result, c.Start, c.End, kZero));
@@ -89,10 +89,10 @@ TEST(TransformSegmentTest, RangeOutsidePaletteRefusesAndWritesNothing) {
   const struct {
     int32_t Start, End;
   } cases[] = {{-1, 10}, {0, 256}, {-1, 256}, {200, 299}, {INT_MIN, 0}, {0, INT_MAX}};
-  const TPalette source = DistinctPalette(7);
+  const TPalette source = SeededPalette(7);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.Start) + "~" + std::to_string(c.End));
-    TPalette result = DistinctPalette(8);
+    TPalette result = SeededPalette(8);
     const TPalette before = result;
     EXPECT_FALSE(TransformSegment(source, result, c.Start, c.End, kZero));
     EXPECT_EQ(FirstDifference(result, before), "");
@@ -101,10 +101,10 @@ TEST(TransformSegmentTest, RangeOutsidePaletteRefusesAndWritesNothing) {
 
 TEST(TransformSegmentTest, ReversedRangeRecomputesNothingButIsHandedOver) {
   const struct { int32_t Start, End; } cases[] = {{10, 9}, {100, 49}, {300, 200}, {5, -1}};
-  const TPalette source = DistinctPalette(9);
+  const TPalette source = SeededPalette(9);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.Start) + "~" + std::to_string(c.End));
-    TPalette result = DistinctPalette(10);
+    TPalette result = SeededPalette(10);
     const TPalette before = result;
     EXPECT_TRUE(TransformSegment(source, result, c.Start, c.End, kZero));
     EXPECT_EQ(FirstDifference(result, before), "");
@@ -112,11 +112,11 @@ TEST(TransformSegmentTest, ReversedRangeRecomputesNothingButIsHandedOver) {
 }
 
 TEST(TransformSegmentTest, RepeatedCallsDoNotAccumulate) {
-  const TPalette source = DistinctPalette(11);
+  const TPalette source = SeededPalette(11);
   const TColorMatrix halve{{128, 0, 0, 0, 128, 0, 0, 0, 128}};
-  TPalette once = DistinctPalette(12);
+  TPalette once = SeededPalette(12);
   ASSERT_TRUE(TransformSegment(source, once, 0, 255, halve));
-  TPalette twice = DistinctPalette(12);
+  TPalette twice = SeededPalette(12);
   ASSERT_TRUE(TransformSegment(source, twice, 0, 255, kAll512));
   ASSERT_TRUE(TransformSegment(source, twice, 0, 255, halve));
   ASSERT_TRUE(TransformSegment(source, twice, 0, 255, halve));

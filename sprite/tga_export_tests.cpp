@@ -5,7 +5,7 @@
 #include "platform/files.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
-#include "sprite/sprite_test_support.h"
+#include "sprite/testing/sprite_test_support.h"
 #include "sprite/tga_names.h"
 #include "sprite/was.h"
 #include "sprite/was_encoder.h"
@@ -56,7 +56,7 @@ TEST_F(TgaExportTest, WritesEveryImageBottomRowFirstBesideTheFile) {
   At(large, 4, 3) = {};
   TWasSource source;
   source.Header = MakeWasHeader(2, 3, 5, 4, 2, 1);
-  source.Palette = RampPalette();
+  source.Palette = DistinctPalette();
   source.Images = {small, large, small, large, std::nullopt, small};
   TWasFile file;
   file.LoadFromMemory(EncodeWas(source), Path("hero.was"));

@@ -14,11 +14,14 @@ namespace {
 constexpr std::size_t kFixedHeaderSize = 16;
 constexpr uint16_t kMinHeaderSize = 12;  // the six words after Magic and HeaderSize
 constexpr std::size_t kPaletteBytes = 512;
-// kMaxTotalCells (was.h) counts every row as the cells its two run indexes take, so that slots
-// sharing one tall record cannot exhaust memory either.
-constexpr int64_t kCellsPerRow = 2 * sizeof(uint32_t) / sizeof(TWasCell);
-// Every image slot, a missing one too, counted as the cells its records and placeholder take.
-constexpr int64_t kCellsPerImage = (sizeof(TWasImage) + sizeof(TWasSpans)) / sizeof(TWasCell) + 1;
+// kMaxTotalCells (was.h) counts rows and slots too, so that slots sharing one tall record cannot
+// exhaust memory or time either: a row as 4 cells, for its table entry read at load and its row
+// record in the drawing aid, however few cells it has.
+constexpr int64_t kCellsPerRow = 4;
+// Every image slot, a missing one too, counted as the cells its record, its placeholder and its
+// entry among the drawing aids take (the entry's node adds a link and the key to the aid).
+constexpr std::size_t kDrawAidEntryBytes = sizeof(TWasDrawBytes) + 2 * sizeof(void*);
+constexpr int64_t kCellsPerImage = (sizeof(TWasImage) + kDrawAidEntryBytes) / sizeof(TWasCell) + 1;
 // Codes that make cells read at most 3 bytes a cell (an alpha run of one), end-of-row codes one
 // byte a row; rows that read more than that beyond the file's size re-read codes that make
 // nothing, which would let a small file take time quadratic in its size.
@@ -93,7 +96,6 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
     throw Exception("文件中图片的像素总数太多，无法载入！");
 
   Images.assign(count, TWasImage{});
-  Spans.assign(count, TWasSpans{});
   reader.Seek(paletteStart);
   for (RGB565& entry : OriginalPalette) entry = reader.U16();
 
@@ -118,13 +120,12 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
   for (std::size_t i = 0; i < count; ++i) {
     // Missing images keep this placeholder: one transparent cell.
     Images[i] = {0, 0, 1, 1, {TWasCell{}}};
-    Spans[i].Clear(1);
   }
   TWasDecodeScratch scratch;
   scratch.RowBytesLeft =
       static_cast<int64_t>(bytes.size()) + kMaxCodeBytesPerCell * totalCells + totalRows;
   ForEachImage(reader, Header, decoded,
-               [&](std::size_t i) { DecodeImage(Images[i], Spans[i], reader, scratch); });
+               [&](std::size_t i) { DecodeImage(Images[i], reader, scratch); });
   if (sizeFault) throw *sizeFault;
 
   FileName = path;
@@ -165,7 +166,6 @@ void TWasFile::ResetHeader() {
 
 void TWasFile::FreeImages() {
   Images = {};
-  Spans = {};
   DrawCache.Clear();
   Body = {};
   ExtraHeader = {};

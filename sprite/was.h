@@ -11,7 +11,6 @@
 #include "platform/raster.h"
 #include "sprite/rgb565.h"
 #include "sprite/was_draw_cache.h"
-#include "sprite/was_spans.h"
 
 class TByteReader;
 struct TWasDecodeScratch;
@@ -118,9 +117,8 @@ class TWasFile {
   void FreeImages();
   // Raises the errors that both draw routines check for, before any pixel is touched.
   void CheckDrawable(int32_t Number) const;
-  // Decodes the image record at the reader's position into image and its spans.
-  static void DecodeImage(TWasImage& image, TWasSpans& spans, TByteReader& reader,
-                          TWasDecodeScratch& scratch);
+  // Decodes the image record at the reader's position into image.
+  static void DecodeImage(TWasImage& image, TByteReader& reader, TWasDecodeScratch& scratch);
 
   TWasHeader Header;
   std::vector<TWasImage> Images;
@@ -132,7 +130,6 @@ class TWasFile {
   int32_t BodySize = 0;
   std::vector<uint8_t> Body;
   bool Loaded = false;
-  std::vector<TWasSpans> Spans;  // one per image, beside Images
   // Made while drawing; an instance is used from one thread at a time.
   mutable TWasDrawCache DrawCache;
 };

@@ -37,16 +37,15 @@ struct alignas(16) TCode {
   uint8_t count = 0;  // cells covered
   uint8_t bytes = 1;  // the code and the bytes that follow it
   uint8_t fillAt = 0;
-  uint8_t opaqueRuns = 0, partialRuns = 0;  // runs added to each list: 0 or 1
-  int32_t literalMask = 0;                  // all ones for a literal run
+  int32_t literalMask = 0;  // all ones for a literal run
   uint16_t fillMask = 0, fillConst = 0;
 };
 static_assert(sizeof(TCode) == 16);
 
 // A code whose cells all take the fill word.
 constexpr TCode Fill(uint8_t count, uint8_t bytes, uint8_t fillAt, uint16_t fillMask,
-                     uint16_t fillConst, uint8_t opaqueRuns, uint8_t partialRuns) {
-  return {count, bytes, fillAt, opaqueRuns, partialRuns, 0, fillMask, fillConst};
+                     uint16_t fillConst) {
+  return {count, bytes, fillAt, 0, fillMask, fillConst};
 }
 
 constexpr std::array<TCode, 256> MakeCodes() {
@@ -57,23 +56,22 @@ constexpr std::array<TCode, 256> MakeCodes() {
     const auto code = static_cast<uint8_t>(c);
     const auto n = static_cast<uint8_t>(WasCodeCount(code));
     const auto bytes = static_cast<uint8_t>(1 + WasCodeFollowing(code));
-    const uint8_t opaque = n ? 1 : 0;
     switch (WasCodeKind(code)) {
       case EWasCode::AlphaPixel:  // alpha from the code, then the index
-        codes[c] = Fill(n, bytes, 0, kIndexAndAlpha, 0, 0, 1);
+        codes[c] = Fill(n, bytes, 0, kIndexAndAlpha, 0);
         break;
       case EWasCode::AlphaRun:  // alpha byte, index byte
-        codes[c] = Fill(n, bytes, 1, kIndexAndAlpha, 0, 0, 1);
+        codes[c] = Fill(n, bytes, 1, kIndexAndAlpha, 0);
         break;
       case EWasCode::LiteralRun:
-        codes[c] = {n, bytes, 0, opaque, 0, -1, 0, kWasOpaqueAlpha};
+        codes[c] = {n, bytes, 0, -1, 0, kWasOpaqueAlpha};
         break;
       case EWasCode::RepeatRun:
-        codes[c] = Fill(n, bytes, 0, kIndex, kWasOpaqueAlpha, opaque, 0);
+        codes[c] = Fill(n, bytes, 0, kIndex, kWasOpaqueAlpha);
         break;
       case EWasCode::Skip:
       case EWasCode::EndOfRow:
-        codes[c] = Fill(n, bytes, 0, 0, 0, 0, 0);
+        codes[c] = Fill(n, bytes, 0, 0, 0);
         break;
     }
   }
@@ -120,84 +118,48 @@ inline void StoreChunk(TWasCell* out, const uint8_t* indices, TWords mask, TWord
 
 std::string RowError(int32_t row) { return "第" + std::to_string(row) + "行遇到错误数据啦！"; }
 
-// Decodes the codes of one row into a buffer of width + kSpillCells cells and appends its runs to
-// the scratch lists.
-class TRowDecoder {
- public:
-  TRowDecoder(TByteReader& reader, TWasDecodeScratch& scratch)
-      : reader_(reader), scratch_(scratch) {}
-
-  uint32_t OpaqueCount() const { return opaque_; }
-  uint32_t PartialCount() const { return partial_; }
-
-  void Decode(TWasCell* row, int32_t width, int32_t r) {
-    TByteReader in = reader_;  // a local copy, so that its position stays in a register
-    // Every code that adds a run reads at least two bytes; one more slot takes the unused write.
-    Reserve(std::max(opaque_, partial_) + std::min<std::size_t>(width, in.Remaining() / 2) + 1);
-    // The slots of the next runs.
-    TWasSpan* opaque = scratch_.Opaque.data() + opaque_;
-    TWasSpan* partial = scratch_.Partial.data() + partial_;
-    uint8_t tail[kLookahead];
-    int64_t x = 0;  // as wide as a pointer, so that row + x takes no widening
-    while (x < width) {
-      // Every code's bytes lie within kLookahead; near the end of the file the code is read from
-      // a zero-padded copy of what is left, once it is known to lie within that.
-      const uint8_t* p;
-      if (in.Holds(kLookahead)) [[likely]] {
-        p = in.Peek(kLookahead);
-      } else {
-        const std::size_t available = in.Remaining();
-        if (available == 0) throw EReadPastEnd();
-        std::memset(tail, 0, sizeof tail);
-        std::memcpy(tail, in.Peek(available), available);
-        if (kCodes[tail[0]].bytes > available) throw EReadPastEnd();
-        p = tail;
-      }
-      const uint8_t code = p[0];
-      if (code == kWasEndOfRow) {
-        std::memset(row + x, 0, sizeof(TWasCell) * static_cast<std::size_t>(width - x));
-        in.Skip(1);
-        break;
-      }
-      const TCode& c = kCodes[code];
-      const int32_t n = c.count;
-      if (n > width - x) throw Exception(RowError(r));
-      uint16_t word;
-      std::memcpy(&word, p + c.fillAt, sizeof word);
-      const auto fill = static_cast<uint16_t>((word & c.fillMask) | c.fillConst);
-      const TWords mask = IndexMask(c.literalMask), words = Broadcast16(fill);
-      // Two chunks unconditionally cover nearly every code without a branch on its length.
-      TWasCell* const out = row + x;
-      StoreChunk(out, p + 1, mask, words);
-      StoreChunk(out + kChunk, p + 1 + kChunk, mask, words);
-      for (int32_t i = 2 * kChunk; i < n; i += kChunk) StoreChunk(out + i, p + 1 + i, mask, words);
-      const TWasSpan span{static_cast<int32_t>(x), n};
-      *opaque = span;
-      opaque += c.opaqueRuns;
-      *partial = span;
-      partial += c.partialRuns;
-      in.Skip(kCodeBytes[code]);
-      x += n;
+// Decodes the codes of row r at the reader's position into a buffer of width + kSpillCells cells.
+void DecodeRow(TByteReader& reader, TWasCell* row, int32_t width, int32_t r) {
+  TByteReader in = reader;  // a local copy, so that its position stays in a register
+  uint8_t tail[kLookahead];
+  int64_t x = 0;  // as wide as a pointer, so that row + x takes no widening
+  while (x < width) {
+    // Every code's bytes lie within kLookahead; near the end of the file the code is read from a
+    // zero-padded copy of what is left, once it is known to lie within that.
+    const uint8_t* p;
+    if (in.Holds(kLookahead)) [[likely]] {
+      p = in.Peek(kLookahead);
+    } else {
+      const std::size_t available = in.Remaining();
+      if (available == 0) throw EReadPastEnd();
+      std::memset(tail, 0, sizeof tail);
+      std::memcpy(tail, in.Peek(available), available);
+      if (kCodes[tail[0]].bytes > available) throw EReadPastEnd();
+      p = tail;
     }
-    reader_ = in;
-    opaque_ = static_cast<uint32_t>(opaque - scratch_.Opaque.data());
-    partial_ = static_cast<uint32_t>(partial - scratch_.Partial.data());
+    const uint8_t code = p[0];
+    if (code == kWasEndOfRow) {
+      std::memset(row + x, 0, sizeof(TWasCell) * static_cast<std::size_t>(width - x));
+      in.Skip(1);
+      break;
+    }
+    const TCode& c = kCodes[code];
+    const int32_t n = c.count;
+    if (n > width - x) throw Exception(RowError(r));
+    uint16_t word;
+    std::memcpy(&word, p + c.fillAt, sizeof word);
+    const auto fill = static_cast<uint16_t>((word & c.fillMask) | c.fillConst);
+    const TWords mask = IndexMask(c.literalMask), words = Broadcast16(fill);
+    // Two chunks unconditionally cover nearly every code without a branch on its length.
+    TWasCell* const out = row + x;
+    StoreChunk(out, p + 1, mask, words);
+    StoreChunk(out + kChunk, p + 1 + kChunk, mask, words);
+    for (int32_t i = 2 * kChunk; i < n; i += kChunk) StoreChunk(out + i, p + 1 + i, mask, words);
+    in.Skip(kCodeBytes[code]);
+    x += n;
   }
-
- private:
-  // Both lists get at least size slots.
-  void Reserve(std::size_t size) {
-    if (size <= scratch_.Opaque.size() && size <= scratch_.Partial.size()) return;
-    size = std::max(size, 2 * scratch_.Opaque.size());
-    scratch_.Opaque.resize(size);
-    scratch_.Partial.resize(size);
-  }
-
-  TByteReader& reader_;
-  TWasDecodeScratch& scratch_;
-  uint32_t opaque_ = 0;
-  uint32_t partial_ = 0;
-};
+  reader = in;
+}
 
 }  // namespace
 
@@ -213,15 +175,13 @@ int64_t ReadWasImageRecord(TByteReader& reader, TWasImage& image) {
   return cells;
 }
 
-void TWasFile::DecodeImage(TWasImage& image, TWasSpans& spans, TByteReader& reader,
-                           TWasDecodeScratch& scratch) {
+void TWasFile::DecodeImage(TWasImage& image, TByteReader& reader, TWasDecodeScratch& scratch) {
   const std::size_t start = reader.Position();
   const int64_t cells = ReadWasImageRecord(reader, image);
   const std::size_t rowTable = start + kWasImageRecordSize;
   if (reader.Remaining() / 4 < static_cast<std::size_t>(image.Height))
     throw Exception("图片的行偏移表超出文件范围！");
 
-  spans.Clear(image.Height);
   if (cells == 0) {
     image.Cells.clear();
     return;
@@ -231,22 +191,17 @@ void TWasFile::DecodeImage(TWasImage& image, TWasSpans& spans, TByteReader& read
   if (scratch.Row.size() < width + kSpillCells) scratch.Row.resize(width + kSpillCells);
   image.Cells.clear();
   image.Cells.reserve(static_cast<std::size_t>(cells));
-  TRowDecoder decoder(reader, scratch);
   for (int32_t r = 0; r < image.Height; ++r) {
     try {
       reader.Seek(rowTable + 4 * static_cast<std::size_t>(r));
       reader.Seek(start + reader.U32());
       const std::size_t rowStart = reader.Position();
-      decoder.Decode(scratch.Row.data(), image.Width, r);
+      DecodeRow(reader, scratch.Row.data(), image.Width, r);
       scratch.RowBytesLeft -= static_cast<int64_t>(reader.Position() - rowStart);
       if (scratch.RowBytesLeft < 0) throw Exception("图片的行数据重复读取太多，无法载入！");
     } catch (const EReadPastEnd&) {
       throw Exception("第" + std::to_string(r) + "行的数据超出文件范围！");
     }
     image.Cells.insert(image.Cells.end(), scratch.Row.data(), scratch.Row.data() + width);
-    spans.OpaqueFirst[r + 1] = decoder.OpaqueCount();
-    spans.PartialFirst[r + 1] = decoder.PartialCount();
   }
-  spans.Opaque.assign(scratch.Opaque.begin(), scratch.Opaque.begin() + decoder.OpaqueCount());
-  spans.Partial.assign(scratch.Partial.begin(), scratch.Partial.begin() + decoder.PartialCount());
 }

@@ -11,12 +11,10 @@
 
 inline constexpr std::size_t kWasImageRecordSize = 16;
 
-// Buffers that the rows and runs of one load are decoded into before they are copied out at
-// their exact size; they only grow, so a load allocates them a few times, not once per image.
+// What the images of one load share: the buffer each row is decoded into before it is appended
+// to its image's cells, which only grows, so a load allocates it a few times, not once per row.
 struct TWasDecodeScratch {
   std::vector<TWasCell> Row;
-  std::vector<TWasSpan> Opaque;
-  std::vector<TWasSpan> Partial;
   // Row bytes the rest of the load may still read; the decoder refuses a row that overdraws it.
   int64_t RowBytesLeft = 0;
 };

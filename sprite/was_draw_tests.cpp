@@ -5,7 +5,7 @@
 #include <random>
 
 #include "platform/testing/error_message.h"
-#include "sprite/sprite_test_support.h"
+#include "sprite/testing/sprite_test_support.h"
 #include "sprite/was.h"
 
 using namespace sprite_test;
@@ -14,7 +14,7 @@ namespace {
 
 // A loaded document of one image drawn from palette.
 struct OneImage {
-  explicit OneImage(const TWasImage& image, const TPalette& palette = RampPalette()) {
+  explicit OneImage(const TWasImage& image, const TPalette& palette = DistinctPalette()) {
     file.LoadFromMemory(OneImageFile(image, palette), "one.was");
   }
   TWasFile file;
@@ -110,33 +110,6 @@ TEST(WasDraw, UsesTheWorkingPalette) {
   doc.file.DrawImage(raster, 0, 0, 0);
   EXPECT_EQ(raster.Pixel(0, 0)[0], 248);
   EXPECT_EQ(raster.Pixel(0, 0)[2], 0);
-}
-
-// A cell-by-cell rendering that follows the placement rules one pixel at a time.
-template <int N>
-void ReferenceDraw(const TWasImage& img, const TPalette& palette, TRaster<N>& target, int64_t X,
-                   int64_t Y) {
-  for (int64_t sy = 0; sy < img.Height; ++sy)
-    for (int64_t sx = 0; sx < img.Width; ++sx) {
-      const int64_t x = X - img.KeyX + sx, y = Y - img.KeyY + sy;
-      if (x < 0 || y < 0 || x >= target.Width() || y >= target.Height()) continue;
-      const TWasCell cell = img.Cells[sy * img.Width + sx];
-      uint8_t* d = target.Pixel(static_cast<int>(x), static_cast<int>(y));
-      if constexpr (N == 3) {
-        const TColor c = ShiftedColor(palette[cell.Index]);
-        const int s[3] = {c.B, c.G, c.R};
-        for (int k = 0; k < 3; ++k)
-          d[k] = static_cast<uint8_t>(d[k] + (s[k] - d[k]) * cell.Alpha / 32);
-      } else if (cell.Alpha == 0) {
-        std::memset(d, 0, 4);
-      } else {
-        const TColor c = FilledColor(palette[cell.Index]);
-        d[0] = c.B;
-        d[1] = c.G;
-        d[2] = c.R;
-        d[3] = static_cast<uint8_t>(cell.Alpha == 32 ? 255 : cell.Alpha * 8);
-      }
-    }
 }
 
 // 11 x 9, key point (4, 3); every cell distinct in position, with runs of every kind.
@@ -275,7 +248,7 @@ TWasImage WideRows(int size, int seed) {
   return img;
 }
 
-// Drawing aids take a bounded amount of memory: an image too large for one is drawn run by run,
+// Drawing aids take a bounded amount of memory: an image too large for one is drawn cell by cell,
 // and aids that would together exceed the bound replace one another; the pixels stay the same.
 TEST(WasDraw, DrawsTheSameBeyondTheDrawingAidBudget) {
   const std::vector<TWasImage> images = {WideRows(3000, 1), WideRows(2100, 2), WideRows(2100, 3)};
@@ -288,7 +261,7 @@ TEST(WasDraw, DrawsTheSameBeyondTheDrawingAidBudget) {
       Fill(actual, 99);
       Fill(expected, 99);
       file.DrawImage(actual, X, Y, number);
-      ReferenceDraw(images[number], RampPalette(), expected, X, Y);
+      ReferenceDraw(images[number], DistinctPalette(), expected, X, Y);
       EXPECT_TRUE(SamePixels(expected, actual));
     }
   }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sprite/sprite_test_support.h"
+#include "sprite/testing/sprite_test_support.h"
 #include "sprite/was.h"
 #include "sprite/was_codes.h"
 

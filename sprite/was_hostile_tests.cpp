@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
-#include "sprite/sprite_test_support.h"
+#include "sprite/testing/sprite_test_support.h"
 #include "sprite/was.h"
 #include "sprite/was_codes.h"
 

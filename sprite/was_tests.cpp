@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
-#include "sprite/sprite_test_support.h"
+#include "sprite/testing/sprite_test_support.h"
 #include "sprite/was_codes.h"
 #include "sprite/was_encoder.h"
 
@@ -158,7 +158,7 @@ TEST(WasLoad, ReadsHeaderExtraBytesPaletteAndImages) {
     At(second, 0, 1) = {12, 9};
     const Bytes bytes = MakeFile(
         {MakeImage(1, 1, 0, 0, {32, 1}), second, std::nullopt, MakeImage(0, 4), MakeImage(5, 0)}, 1,
-        5, RampPalette(), extraBytes);
+        5, DistinctPalette(), extraBytes);
     TWasFile file;
     file.LoadFromMemory(bytes, "dir/hero.was");
     ASSERT_TRUE(file.GetLoaded());
@@ -171,8 +171,8 @@ TEST(WasLoad, ReadsHeaderExtraBytesPaletteAndImages) {
     TPalette palette, original;
     file.GetPalette(palette);
     file.GetOriginalPalette(original);
-    EXPECT_EQ(palette, RampPalette());
-    EXPECT_EQ(original, RampPalette());
+    EXPECT_EQ(palette, DistinctPalette());
+    EXPECT_EQ(original, DistinctPalette());
 
     const auto& images = file.GetImages();
     ASSERT_EQ(images.size(), 5u);
@@ -336,7 +336,7 @@ class WasFileTest : public testing::Test {
 TEST_F(WasFileTest, SaveWritesTheLoadedFileBackByteForByte) {
   TWasImage image = MakeImage(5, 4, 2, 3, {32, 4});
   At(image, 1, 1) = {};
-  Bytes bytes = MakeFile({image, std::nullopt}, 2, 1, RampPalette(), {1, 2, 3});
+  Bytes bytes = MakeFile({image, std::nullopt}, 2, 1, DistinctPalette(), {1, 2, 3});
   bytes.insert(bytes.end(), {0xDE, 0xAD});  // trailing bytes are kept too
   Write("in.was", bytes);
   TWasFile file;
@@ -345,7 +345,7 @@ TEST_F(WasFileTest, SaveWritesTheLoadedFileBackByteForByte) {
   EXPECT_TRUE(SameBytes(bytes, ReadWholeFile(Path("out.was"))));
 
   // A new working palette changes only the palette bytes, and the file may overwrite itself.
-  TPalette changed = RampPalette();
+  TPalette changed = DistinctPalette();
   changed[0] = 0xF00F;
   changed[255] = 0x0102;
   file.SetPalette(changed);
@@ -361,7 +361,7 @@ TEST_F(WasFileTest, SaveWritesTheLoadedFileBackByteForByte) {
   file.GetPalette(working);
   file.GetOriginalPalette(original);
   EXPECT_EQ(working, changed);
-  EXPECT_EQ(original, RampPalette());
+  EXPECT_EQ(original, DistinctPalette());
 }
 
 TEST_F(WasFileTest, FailedSaveLeavesNoFile) {
@@ -384,7 +384,7 @@ TEST_F(WasFileTest, UnreadableFileLeavesTheDocumentLoaded) {
 
 TEST(WasFile, ClearEmptiesTheDocumentButKeepsThePalettes) {
   TWasFile file;
-  file.LoadFromMemory(MakeFile({MakeImage(1, 1)}, 1, 1, RampPalette(), {7}), "a.was");
+  file.LoadFromMemory(MakeFile({MakeImage(1, 1)}, 1, 1, DistinctPalette(), {7}), "a.was");
   file.Clear();
   EXPECT_FALSE(file.GetLoaded());
   EXPECT_EQ(file.GetSpriteCount(), 0);
@@ -396,7 +396,7 @@ TEST(WasFile, ClearEmptiesTheDocumentButKeepsThePalettes) {
   EXPECT_TRUE(file.GetExtraHeader().empty());
   TPalette palette;
   file.GetPalette(palette);
-  EXPECT_EQ(palette, RampPalette());
+  EXPECT_EQ(palette, DistinctPalette());
 }
 
 }  // namespace

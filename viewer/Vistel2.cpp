@@ -13,8 +13,8 @@
 // The one optional argument is a file to open; nothing else is read at start or written at the end.
 int main(int argc, char** argv) {
   const TCommandLine commandLine = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  auto global = std::make_unique<TMyGlobal>();
-  MyGlobal = global.get();
+  auto viewerState = std::make_unique<TMyGlobal>();
+  MyGlobal = viewerState.get();
 
   // The toolkit sees no arguments of its own.
   int toolkitArgc = 1;
@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
   const int result = application.exec();
 
   MyGlobal = nullptr;
-  global.reset();
+  viewerState.reset();
   return result;
 }

@@ -99,7 +99,7 @@ TEST_F(Commands, RejectedFileDropsTheEarlierDocumentBeforeTheErrorArrives) {
   EXPECT_FALSE(viewer.GetLoaded());
   EXPECT_FALSE(viewer.GetWasFile().GetLoaded());
   EXPECT_EQ(viewer.GetCurrentFrame(), 1);
-  EXPECT_TRUE(SameRaster(EmptyStage(false), viewer.GetStage()));
+  EXPECT_TRUE(SamePixels(EmptyStage(false), viewer.GetStage()));
 }
 
 TEST_F(Commands, DecodeErrorReachesTheCallerAsItsOwnType) {
@@ -175,7 +175,7 @@ TEST_F(Commands, CloseEmptiesStatusStageAndControls) {
   ExpectPanels("", "精灵数: 0", "帧数: 0");
   ExpectControls(false);
   EXPECT_EQ(surface.Calls.back(), "repaint");
-  EXPECT_TRUE(SameRaster(EmptyStage(false), viewer.GetStage()));
+  EXPECT_TRUE(SamePixels(EmptyStage(false), viewer.GetStage()));
 }
 
 TEST_F(Commands, WithoutADocumentEveryCommandButOpenDoesNothing) {

@@ -37,7 +37,7 @@ TEST(Stage, StartsAsTheLightCheckerboardWithTheGuideSquare) {
   EXPECT_EQ(stage.Pixel(1, 1)[0], 0xF7);
   EXPECT_EQ(stage.Pixel(1, 1)[1], 0xC3);
   EXPECT_EQ(stage.Pixel(1, 1)[2], 0xC6);
-  EXPECT_TRUE(SameRaster(EmptyStage(false), stage));
+  EXPECT_TRUE(SamePixels(EmptyStage(false), stage));
   EXPECT_FALSE(viewer.GetLoaded());
   EXPECT_EQ(viewer.GetCurrentFrame(), -1);
 }
@@ -45,15 +45,15 @@ TEST(Stage, StartsAsTheLightCheckerboardWithTheGuideSquare) {
 TEST(Stage, ToggleSwitchesSchemeAndCheckMark) {
   TMyGlobal viewer;
   viewer.ToggleDarkBackground();  // no window yet: stage only
-  EXPECT_TRUE(SameRaster(EmptyStage(true), viewer.GetStage()));
+  EXPECT_TRUE(SamePixels(EmptyStage(true), viewer.GetStage()));
 
   TFakeSurface surface;
   viewer.AttachSurface(&surface);
   viewer.ToggleDarkBackground();
-  EXPECT_TRUE(SameRaster(EmptyStage(false), viewer.GetStage()));
+  EXPECT_TRUE(SamePixels(EmptyStage(false), viewer.GetStage()));
   EXPECT_EQ(surface.Calls, (std::vector<std::string>{"DarkBgMenu unchecked", "repaint"}));
   viewer.ToggleDarkBackground();
-  EXPECT_TRUE(SameRaster(EmptyStage(true), viewer.GetStage()));
+  EXPECT_TRUE(SamePixels(EmptyStage(true), viewer.GetStage()));
   EXPECT_TRUE(surface.DarkBgChecked);
   EXPECT_TRUE(viewer.GetDarkBackground());
   EXPECT_EQ(surface.Repaints, 2);
@@ -169,12 +169,12 @@ TEST_F(LoadedStage, AfterCloseOnlyBackgroundAndNoAnimation) {
   viewer.NextFrame();
   viewer.ToggleDarkBackground();
   viewer.CloseFile();
-  EXPECT_TRUE(SameRaster(EmptyStage(true), viewer.GetStage()));
+  EXPECT_TRUE(SamePixels(EmptyStage(true), viewer.GetStage()));
   const std::size_t calls = surface.Calls.size();
   viewer.NextFrame();
   EXPECT_EQ(surface.Calls.size(), calls);
   EXPECT_EQ(viewer.GetCurrentFrame(), 1);
-  EXPECT_TRUE(SameRaster(EmptyStage(true), viewer.GetStage()));
+  EXPECT_TRUE(SamePixels(EmptyStage(true), viewer.GetStage()));
 }
 
 }  // namespace

@@ -67,12 +67,6 @@ bool TFakeShell::AskOkCancel(const std::string& text, const std::string& caption
 
 void TFakeShell::ShowMessage(const std::string& text) { Messages.push_back(text); }
 
-TPalette DistinctPalette() {
-  TPalette palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<RGB565>(i * 257);
-  return palette;
-}
-
 TWasImage SolidImage(int w, int h, int keyX, int keyY, uint8_t index) {
   TWasImage image;
   image.KeyX = keyX;
@@ -121,18 +115,6 @@ TRaster24 EmptyStage(bool dark) {
     }
   }
   return stage;
-}
-
-testing::AssertionResult SameRaster(const TRaster24& want, const TRaster24& got) {
-  if (want.Width() != got.Width() || want.Height() != got.Height())
-    return testing::AssertionFailure() << "size " << got.Width() << "x" << got.Height()
-                                       << ", expected " << want.Width() << "x" << want.Height();
-  for (int y = 0; y < want.Height(); ++y)
-    for (int x = 0; x < want.Width(); ++x)
-      if (!(At(want, x, y) == At(got, x, y)))
-        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                           << At(got, x, y) << ", expected " << At(want, x, y);
-  return testing::AssertionSuccess();
 }
 
 std::ostream& operator<<(std::ostream& out, const TColor& c) {

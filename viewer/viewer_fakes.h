@@ -14,9 +14,13 @@
 
 #include "platform/canvas.h"
 #include "platform/raster.h"
+#include "platform/testing/same_pixels.h"
+#include "sprite/testing/fixtures.h"
 #include "sprite/was.h"
 #include "viewer/shell.h"
 #include "viewer/surface.h"
+
+using sprite_test::DistinctPalette;
 
 // Records every call, in order, and the state the calls leave.
 class TFakeSurface : public TMainSurface {
@@ -47,10 +51,6 @@ class TFakeShell : public TShell {
   std::vector<std::string> Messages;
 };
 
-// Palette entry i is i * 257: every entry differs, and no entry draws any of the stage's own
-// colours (those have channel values that a 5- or 6-bit channel cannot reach).
-TPalette DistinctPalette();
-
 // An opaque w x h image in palette index `index` with its key point at (keyX, keyY).
 TWasImage SolidImage(int w, int h, int keyX, int keyY, uint8_t index);
 
@@ -67,9 +67,6 @@ TColor At(const TRaster24& raster, int x, int y);
 
 // The stage with no file loaded: checkerboard and guide square, built pixel by pixel.
 TRaster24 EmptyStage(bool dark);
-
-// Equal size and equal pixels; otherwise names the first differing pixel.
-testing::AssertionResult SameRaster(const TRaster24& want, const TRaster24& got);
 
 // Colours named as the tests expect them on the stage.
 inline constexpr TColor kLightA{198, 195, 247};

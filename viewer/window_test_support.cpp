@@ -8,8 +8,8 @@
 
 void WindowTest::SetUp() {
   ASSERT_TRUE(folder_.isValid());
-  global_ = std::make_unique<TMyGlobal>();
-  MyGlobal = global_.get();
+  viewerState_ = std::make_unique<TMyGlobal>();
+  MyGlobal = viewerState_.get();
   windows_ = CreateWindows();
   MyGlobal->AttachShell(&shell_);
   MyGlobal->AttachSurface(Form1);
@@ -25,7 +25,7 @@ void WindowTest::TearDown() {
   MyGlobal->AttachShell(nullptr);
   windows_.reset();
   MyGlobal = nullptr;
-  global_.reset();
+  viewerState_.reset();
 }
 
 std::string WindowTest::WriteFile(const std::string& name, const std::string& bytes) {

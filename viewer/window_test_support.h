@@ -27,6 +27,6 @@ class WindowTest : public ::testing::Test {
   QTemporaryDir folder_;
   TModalAnswerer answerer_;
   TDesktopShell shell_;
-  std::unique_ptr<TMyGlobal> global_;
+  std::unique_ptr<TMyGlobal> viewerState_;
   std::unique_ptr<TWindows> windows_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/raster.h"
+#include "platform/testing/same_pixels.h"
 #include "platform/testing/temp_folder.h"
 #include "sprite/was_encoder.h"
 #include "tools/wastool/sheet_layout.h"
@@ -42,23 +43,6 @@ TRaster32 ReadPng(const std::string& path);
 TRaster32 ReadPng(std::span<const uint8_t> bytes);
 // Reads a 32-bit bottom-up TGA file of the export's layout.
 TRaster32 ReadTga(const std::string& path);
-
-// Names the first differing pixel.
-template <int N>
-testing::AssertionResult SamePixels(const TRaster<N>& expected, const TRaster<N>& actual) {
-  if (expected.Width() != actual.Width() || expected.Height() != actual.Height())
-    return testing::AssertionFailure()
-           << "size: expected " << expected.Width() << "x" << expected.Height() << ", got "
-           << actual.Width() << "x" << actual.Height();
-  for (int y = 0; y < expected.Height(); ++y)
-    for (int x = 0; x < expected.Width(); ++x)
-      for (int c = 0; c < N; ++c)
-        if (expected.Pixel(x, y)[c] != actual.Pixel(x, y)[c])
-          return testing::AssertionFailure()
-                 << "pixel (" << x << ", " << y << ") byte " << c << ": expected "
-                 << int(expected.Pixel(x, y)[c]) << ", got " << int(actual.Pixel(x, y)[c]);
-  return testing::AssertionSuccess();
-}
 
 }  // namespace wastool_test
 
