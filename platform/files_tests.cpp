@@ -45,6 +45,10 @@ TEST_F(FilesTest, ReadsWholeFileAndNamesMissingOne) {
   EXPECT_NE(message.find(missing), std::string::npos) << message;
   EXPECT_NE(MessageOf([&] { ReadWholeFile(folder_.Path()); }).find(folder_.Path()),
             std::string::npos);
+  // A FIFO is refused at once, without waiting for a writer.
+  ASSERT_EQ(::mkfifo(Path("pipe.was").c_str(), 0600), 0);
+  EXPECT_EQ(MessageOf([&] { ReadWholeFile(Path("pipe.was")); }),
+            "无法读取文件“" + Path("pipe.was") + "”：这不是普通文件");
 }
 
 TEST_F(FilesTest, ReplaceWritesPartsInOrderAndKeepsPermissionBits) {

@@ -51,17 +51,18 @@ std::string FollowLinks(const std::string& path) {
   }
 }
 
-TOutputFile::TOutputFile(const std::string& path, TOutputSync sync)
-    : path_(path), target_(FollowLinks(path)), sync_(sync) {
+TOutputFile::TOutputFile(const std::string& path, TOutputSync sync) : path_(path), sync_(sync) {
   struct stat existing {};
-  const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  const bool exists = ::stat(path_.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) ThrowFileError("无法创建文件", path_, EISDIR);
   if (exists && !S_ISREG(existing.st_mode)) {
-    // A device or FIFO cannot be replaced by a file: it takes the bytes as they come.
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    // A device or FIFO (/dev/stdout to a pipe too) cannot be replaced by a file: it takes the
+    // bytes as they come.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd_ < 0) ThrowFileError("无法创建文件", path_, errno);
     return;
   }
+  target_ = FollowLinks(path_);
   const std::string folder = FolderOf(target_);
   const std::string name =
       target_.substr(folder.size()).substr(0, kMaxNameBytes - kSuffixLength - 2);
@@ -79,7 +80,6 @@ TOutputFile::TOutputFile(const std::string& path, TOutputSync sync)
       ThrowFileError("无法创建文件", path_, error);
     }
   }
-  registered_ = true;
   if (!exists) return;
   // Owner and group where the process may set them; otherwise the writer's own.
   if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
@@ -112,16 +112,15 @@ void TOutputFile::Commit() {
     Discard();
     ThrowFileError("无法写入文件", path_, error);
   }
-  if (registered_) UnregisterTemporary(temporary_.c_str());
-  registered_ = false;
+  if (!temporary_.empty()) UnregisterTemporary(temporary_.c_str());
   temporary_.clear();
 }
 
 void TOutputFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
-  if (registered_) UnregisterTemporary(temporary_.c_str());
-  registered_ = false;
+  if (temporary_.empty()) return;
+  ::unlink(temporary_.c_str());
+  UnregisterTemporary(temporary_.c_str());
   temporary_.clear();
 }

@@ -35,11 +35,10 @@ class TOutputFile {
   void Discard();
 
   std::string path_;
-  std::string target_;     // path_ with symbolic links followed
-  std::string temporary_;  // empty when the target is written directly
+  std::string target_;     // path_ with symbolic links followed, for a regular file
+  std::string temporary_;  // registered while it exists; empty when the target is written directly
   TOutputSync sync_;
   int fd_ = -1;
-  bool registered_ = false;
 };
 
 // Path with every symbolic link of its last component followed (a dangling link gives the path

@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/temporary_files.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
@@ -142,6 +145,32 @@ TEST_F(OutputFileTest, AFifoTakesTheBytesAsTheyCome) {
   ::close(reader);
   EXPECT_EQ(std::string(got), "P6");
   EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+TEST_F(OutputFileTest, ACleanupSignalRemovesLiveTemporariesUnlessTheCallerIgnoresIt) {
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "ignored" : "handled");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (ignored) ::signal(SIGTERM, SIG_IGN);
+      RemoveTemporariesOnSignals();
+      try {
+        TOutputFile file(Path("out.tga"));
+        file.Write("part", 4);
+        ::raise(SIGTERM);
+        file.Commit();
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), ignored ? 0 : 128 + SIGTERM);
+    EXPECT_EQ(Entries(),
+              ignored ? std::vector<std::string>{"out.tga"} : std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // save that fails part-way.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 
 #include "platform/byte_writer.h"
 #include "platform/files.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
 #include "sprite/testing/sprite_test_support.h"
@@ -180,33 +180,17 @@ TEST(WasHostile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
   }
 
   // The child saves over the loaded file with writes limited to 4 KiB: the first part of the
-  // file goes out, the next write fails with EFBIG. It hands back the error text.
-  int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    ::signal(SIGXFSZ, SIG_IGN);
-    TWasFile was;
-    was.LoadFromFile(path);
-    TPalette palette{};
-    palette.fill(0x1234);
-    was.SetPalette(palette);
-    const rlimit limit{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const std::string message = MessageOf([&] { was.SaveToFile(path); });
-    const ssize_t written = ::write(pipeEnds[1], message.data(), message.size());
-    ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
-  }
-  ::close(pipeEnds[1]);
-  std::string message;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-    message.append(buffer, static_cast<std::size_t>(got));
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // file goes out, the next write fails with EFBIG.
+  const std::string message = MessageInChild(
+      [&] {
+        TWasFile was;
+        was.LoadFromFile(path);
+        TPalette palette{};
+        palette.fill(0x1234);
+        was.SetPalette(palette);
+        was.SaveToFile(path);
+      },
+      {.FileSizeLimit = 4096});
 
   EXPECT_NE(message.find(path), std::string::npos) << message;
   EXPECT_TRUE(SameBytes(original, ReadWholeFile(path)));

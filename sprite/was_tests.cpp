@@ -1,12 +1,14 @@
 #include "sprite/was.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "platform/byte_reader.h"
 #include "platform/byte_writer.h"
 #include "platform/files.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
 #include "sprite/testing/sprite_test_support.h"
@@ -362,6 +364,36 @@ TEST_F(WasFileTest, SaveWritesTheLoadedFileBackByteForByte) {
   file.GetOriginalPalette(original);
   EXPECT_EQ(working, changed);
   EXPECT_EQ(original, DistinctPalette());
+}
+
+TEST_F(WasFileTest, SaveKeepsLinksAndSavesInAFolderThatIsNotWritable) {
+  const Bytes bytes = MakeFile({MakeImage(5, 4, 2, 3, {32, 4})}, 1, 1, RampPalette());
+  fs::create_directory(Path("art"));
+  Write("art/hero.was", bytes);
+  fs::create_hard_link(Path("art/hero.was"), Path("art/copy.was"));
+  fs::create_symlink("art/hero.was", Path("link.was"));
+  HandToUnprivilegedUser(folder_.Path());
+  ::chmod(Path("art").c_str(), 0555);
+  TPalette changed = RampPalette();
+  changed[7] = 0xABCD;
+  Bytes expected = bytes;
+  expected[4 + 12 + 14] = 0xCD;
+  expected[4 + 12 + 15] = 0xAB;
+  // The loaded file through its link, in a folder the user cannot write to: a palette change is
+  // rewritten in place.
+  const std::string message = MessageInChild(
+      [&] {
+        TWasFile file;
+        file.LoadFromFile(Path("link.was"));
+        file.SetPalette(changed);
+        file.SaveToFile(Path("link.was"));
+      },
+      {.Unprivileged = true});
+  EXPECT_EQ(message, "");
+  EXPECT_TRUE(fs::is_symlink(Path("link.was")));
+  EXPECT_EQ(fs::hard_link_count(Path("art/hero.was")), 2u);
+  EXPECT_TRUE(SameBytes(expected, ReadWholeFile(Path("art/copy.was"))));
+  ::chmod(Path("art").c_str(), 0755);
 }
 
 TEST_F(WasFileTest, FailedSaveLeavesNoFile) {

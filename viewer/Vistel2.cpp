@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/temporary_files.h"
 #include "ui/application.h"
 #include "ui/desktop_shell.h"
 #include "viewer/MainForm.h"
@@ -12,6 +13,7 @@
 // The viewer state comes first and goes first; the application and its windows live in between.
 // The one optional argument is a file to open; nothing else is read at start or written at the end.
 int main(int argc, char** argv) {
+  RemoveTemporariesOnSignals();
   const TCommandLine commandLine = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   auto viewerState = std::make_unique<TMyGlobal>();
   MyGlobal = viewerState.get();

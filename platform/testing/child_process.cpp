@@ -22,7 +22,16 @@ bool BecomeUnprivileged() {
 
 }  // namespace
 
-std::string MessageInChild(const std::function<void()>& f, const TChildOptions& options) {
+std::string ReadToEnd(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
+  ::close(fd);
+  return text;
+}
+
+std::string RunInChild(const std::function<std::string()>& f, const TChildOptions& options) {
   int ends[2];
   if (::pipe(ends) != 0) throw std::runtime_error("cannot make a pipe");
   const pid_t child = ::fork();
@@ -36,23 +45,23 @@ std::string MessageInChild(const std::function<void()>& f, const TChildOptions& 
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
     }
     try {
-      const std::string message = MessageOf(f);
-      ::_exit(WriteAll(ends[1], message.data(), message.size()) ? 0 : 2);
+      const std::string text = f();
+      ::_exit(WriteAll(ends[1], text.data(), text.size()) ? 0 : 2);
     } catch (...) {
       ::_exit(kChildRaisedOther);
     }
   }
   ::close(ends[1]);
-  std::string message;
-  char buffer[256];
-  for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-    message.append(buffer, static_cast<std::size_t>(got));
-  ::close(ends[0]);
+  const std::string text = ReadToEnd(ends[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error("the child process failed: status " + std::to_string(status));
-  return message;
+  return text;
+}
+
+std::string MessageInChild(const std::function<void()>& f, const TChildOptions& options) {
+  return RunInChild([&] { return MessageOf(f); }, options);
 }
 
 void HandToUnprivilegedUser(const std::string& path) {

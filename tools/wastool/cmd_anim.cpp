@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "sprite/tga_names.h"
@@ -41,24 +44,47 @@ struct TAnimOptions {
   std::optional<TColor> Background;
 };
 
-// The animation of sprite written to path, not yet committed.
-std::unique_ptr<TOutputFile> WriteAnimation(const TWasFile& document, int sprite,
-                                            const TAnimOptions& options, const std::string& path) {
-  TRaster32 frame, scaled;
-  TRaster24 scratch;
-  TWasDrawCache cache;
-  PrepareFrame(document, options.Scale, frame);
-  const auto encoder = (options.Gif ? MakeGifEncoder : MakeWebPEncoder)(
-      frame.Width() * options.Scale, frame.Height() * options.Scale, kFrameMilliseconds);
-  const int frames = document.GetFrameCount();
-  for (int f = 0; f < frames; ++f) {
-    const int number = sprite * frames + f;
-    if (options.Background)
-      RenderFrameOver(document, number, *options.Background, scratch, cache, frame);
-    else
-      RenderFrame(document, number, frame);
-    encoder->AddFrame(Scaled(frame, options.Scale, scaled));
+// Counts the frames of a file's animations as they are added.
+struct TFrameProgress {
+  const TFileParts& Parts;
+  std::size_t Total = 0;
+  std::atomic<std::size_t> Done{0};
+
+  void Add() {
+    if (Parts.Progress) Parts.Progress(++Done, Total);
   }
+};
+
+// The animation of sprite written to path, not yet committed; its frames are drawn and
+// prepared on jobs workers.
+std::unique_ptr<TOutputFile> WriteAnimation(const TWasFile& document, int sprite,
+                                            const TAnimOptions& options, const std::string& path,
+                                            unsigned jobs, TFrameProgress& progress) {
+  TRaster32 checked;
+  PrepareFrame(document, options.Scale, checked);
+  const auto encoder = (options.Gif ? MakeGifEncoder : MakeWebPEncoder)(
+      checked.Width() * options.Scale, checked.Height() * options.Scale, kFrameMilliseconds);
+  const int frames = document.GetFrameCount();
+  std::vector<std::unique_ptr<TAnimEncoder::TPreparedFrame>> prepared(frames);
+  RunOrdered(
+      static_cast<std::size_t>(frames), jobs,
+      [&](std::size_t f) {
+        TRaster32 frame, scaled;
+        TRaster24 scratch;
+        TWasDrawCache cache;
+        PrepareFrame(document, options.Scale, frame);
+        const int number = sprite * frames + static_cast<int>(f);
+        if (options.Background)
+          RenderFrameOver(document, number, *options.Background, scratch, cache, frame);
+        else
+          RenderFrame(document, number, frame);
+        prepared[f] = encoder->Prepare(Scaled(frame, options.Scale, scaled));
+      },
+      [&](std::size_t f) {
+        encoder->Add(std::move(prepared[f]));
+        progress.Add();
+      },
+      [](std::size_t) {});
   const std::vector<uint8_t> bytes = encoder->Finish();
   auto file = std::make_unique<TOutputFile>(path);
   file->Write(bytes);
@@ -88,16 +114,24 @@ int RunAnim(const TParsedArgs& args, TToolContext& context) {
       if (options.Sprite >= sprites)
         throw Exception("there is no sprite " + std::to_string(options.Sprite) + " (the file has " +
                         std::to_string(sprites) + ")");
-      WriteAnimation(document, options.Sprite, options, options.Output)->Commit();
+      TFrameProgress progress{parts, static_cast<std::size_t>(document.GetFrameCount())};
+      WriteAnimation(document, options.Sprite, options, options.Output, parts.Jobs, progress)
+          ->Commit();
       return;
     }
     // Named like the TGA files without the frame digits: walk.gif gives walk0.gif, walk1.gif...
     const std::string base = TgaBaseName(options.Output);
     const std::string suffix = options.Output.substr(base.size());
-    WriteFilesInOrder(static_cast<std::size_t>(sprites), parts, [&](std::size_t s) {
+    // Sprites share the workers only when each has fewer frames than there are workers.
+    const unsigned frames = std::max(1, document.GetFrameCount());
+    const unsigned spriteJobs = std::clamp(parts.Jobs / frames, 1u, static_cast<unsigned>(sprites));
+    const unsigned frameJobs = std::max(1u, parts.Jobs / spriteJobs);
+    TFrameProgress progress{parts, document.GetImages().size()};
+    WriteFilesInOrder(static_cast<std::size_t>(sprites), {spriteJobs, nullptr}, [&](std::size_t s) {
       char digits[16];
       std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(s));
-      return WriteAnimation(document, static_cast<int>(s), options, base + digits + suffix);
+      return WriteAnimation(document, static_cast<int>(s), options, base + digits + suffix,
+                            frameJobs, progress);
     });
   });
 }
@@ -125,6 +159,7 @@ const TCommand kAnimCommand{
     "  --scale K    enlarge K times (1 to 16), repeating pixels\n"
     "  --bg RRGGBB  blend over this colour, as the viewer's stage does; without it, pixels of\n"
     "               alpha 0 stay transparent (and in a GIF, all others are opaque)\n"
-    "  -j, --jobs N sprites written at once with --sprite all (default: one per core)\n"
+    "  -j, --jobs N workers for the frames (and, with --sprite all, the sprites) of the file\n"
+    "               (default: one per core)\n"
     "  -o, --output OUT\n",
     kAnimOptions, RunAnim};

@@ -1,8 +1,8 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <array>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "tools/wastool/image_writers.h"
@@ -37,6 +37,12 @@ int WriteToVector(GifFileType* gif, const GifByteType* data, int length) {
   }
 }
 
+// A frame mapped to its colours.
+struct TGifFrame final : TAnimEncoder::TPreparedFrame {
+  std::vector<GifColorType> Colours;
+  std::vector<GifByteType> Indices;
+};
+
 struct TGifCloser {
   void operator()(GifFileType* gif) const { EGifCloseFile(gif, nullptr); }
 };
@@ -60,16 +66,22 @@ class TGifEncoder final : public TAnimEncoder {
         EGifPutExtensionBlock(gif_.get(), 3, kLoopForever) == GIF_ERROR ||
         EGifPutExtensionTrailer(gif_.get()) == GIF_ERROR)
       Fail();
-    indices_.resize(static_cast<std::size_t>(width) * height);
   }
 
-  void AddFrame(const TRaster32& frame) override {
-    const int used = MapFrame(frame);
+  std::unique_ptr<TPreparedFrame> Prepare(const TRaster32& frame) const override {
+    auto prepared = std::make_unique<TGifFrame>();
+    MapFrame(frame, *prepared);
+    return prepared;
+  }
+
+  void Add(std::unique_ptr<TPreparedFrame> frame) override {
+    TGifFrame& gifFrame = static_cast<TGifFrame&>(*frame);
+    const int used = static_cast<int>(gifFrame.Colours.size());
     int mapSize = 2;
     while (mapSize < used) mapSize *= 2;
     ColorMapObject* map = GifMakeMapObject(mapSize, nullptr);
     if (map == nullptr) throw std::bad_alloc();
-    std::copy(colours_.begin(), colours_.begin() + used, map->Colors);
+    std::copy(gifFrame.Colours.begin(), gifFrame.Colours.end(), map->Colors);
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_BACKGROUND;  // each frame is drawn on a cleared canvas
     control.UserInputFlag = false;
@@ -81,7 +93,8 @@ class TGifEncoder final : public TAnimEncoder {
         EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) !=
             GIF_ERROR &&
         EGifPutImageDesc(gif_.get(), 0, 0, width_, height_, false, map) != GIF_ERROR &&
-        EGifPutLine(gif_.get(), indices_.data(), static_cast<int>(indices_.size())) != GIF_ERROR;
+        EGifPutLine(gif_.get(), gifFrame.Indices.data(),
+                    static_cast<int>(gifFrame.Indices.size())) != GIF_ERROR;
     GifFreeMapObject(map);
     if (!written) Fail();
   }
@@ -93,43 +106,42 @@ class TGifEncoder final : public TAnimEncoder {
   }
 
  private:
-  // Fills indices_ and colours_ for frame; returns the number of colour map entries used.
-  int MapFrame(const TRaster32& frame) {
-    keys_.clear();
+  // The frame's colour map (its first entry for transparent pixels) and each pixel's entry.
+  void MapFrame(const TRaster32& frame, TGifFrame& out) const {
+    std::vector<uint32_t> keys;
     for (int y = 0; y < height_; ++y) {
       const uint8_t* pixel = frame.ScanLine(y);
       for (int x = 0; x < width_; ++x, pixel += 4)
-        if (pixel[3] != 0) keys_.push_back(Key(pixel));
+        if (pixel[3] != 0) keys.push_back(Key(pixel));
     }
-    std::sort(keys_.begin(), keys_.end());
-    keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
-    const bool exact = keys_.size() <= kMaxExactColours;
-    colours_[kTransparentIndex] = {0, 0, 0};
-    int used = 1;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const bool exact = keys.size() <= kMaxExactColours;
+    out.Colours.push_back({0, 0, 0});
     if (exact) {
-      for (uint32_t key : keys_)
-        colours_[used++] = {static_cast<GifByteType>(key >> 16), static_cast<GifByteType>(key >> 8),
-                            static_cast<GifByteType>(key)};
+      for (uint32_t key : keys)
+        out.Colours.push_back({static_cast<GifByteType>(key >> 16),
+                               static_cast<GifByteType>(key >> 8), static_cast<GifByteType>(key)});
     } else {
       for (int r = 0; r < kCubeRed; ++r)
         for (int g = 0; g < kCubeGreen; ++g)
           for (int b = 0; b < kCubeBlue; ++b)
-            colours_[used++] = {LevelValue(r, kCubeRed), LevelValue(g, kCubeGreen),
-                                LevelValue(b, kCubeBlue)};
+            out.Colours.push_back(
+                {LevelValue(r, kCubeRed), LevelValue(g, kCubeGreen), LevelValue(b, kCubeBlue)});
     }
-    GifByteType* index = indices_.data();
+    out.Indices.resize(static_cast<std::size_t>(width_) * height_);
+    GifByteType* index = out.Indices.data();
     for (int y = 0; y < height_; ++y) {
       const uint8_t* pixel = frame.ScanLine(y);
-      for (int x = 0; x < width_; ++x, pixel += 4) *index++ = IndexOf(pixel, exact);
+      for (int x = 0; x < width_; ++x, pixel += 4) *index++ = IndexOf(pixel, keys, exact);
     }
-    return used;
   }
 
-  GifByteType IndexOf(const uint8_t* pixel, bool exact) const {
+  static GifByteType IndexOf(const uint8_t* pixel, const std::vector<uint32_t>& keys, bool exact) {
     if (pixel[3] == 0) return kTransparentIndex;
     if (exact)
       return static_cast<GifByteType>(
-          1 + (std::lower_bound(keys_.begin(), keys_.end(), Key(pixel)) - keys_.begin()));
+          1 + (std::lower_bound(keys.begin(), keys.end(), Key(pixel)) - keys.begin()));
     const int r = Level(pixel[2], kCubeRed);
     const int g = Level(pixel[1], kCubeGreen);
     const int b = Level(pixel[0], kCubeBlue);
@@ -147,9 +159,6 @@ class TGifEncoder final : public TAnimEncoder {
   int width_;
   int height_;
   int delay_;
-  std::vector<GifByteType> indices_;
-  std::vector<uint32_t> keys_;
-  std::array<GifColorType, 256> colours_{};
 };
 
 }  // namespace

@@ -21,11 +21,19 @@ std::vector<uint8_t> EncodePpm(const TRaster24& image);
 void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 
 // An endlessly looping animation, built frame by frame; every frame has the size given at
-// creation and lasts the same time.
+// creation and lasts the same time. The work on each frame alone (Prepare) may run on several
+// threads at once; the prepared frames are then added in order.
 class TAnimEncoder {
  public:
+  class TPreparedFrame {
+   public:
+    virtual ~TPreparedFrame() = default;
+  };
+
   virtual ~TAnimEncoder() = default;
-  virtual void AddFrame(const TRaster32& frame) = 0;
+  virtual std::unique_ptr<TPreparedFrame> Prepare(const TRaster32& frame) const = 0;
+  // Takes a frame prepared by this encoder.
+  virtual void Add(std::unique_ptr<TPreparedFrame> frame) = 0;
   // The file's bytes; call once, after the last frame.
   virtual std::vector<uint8_t> Finish() = 0;
 };

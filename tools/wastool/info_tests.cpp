@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/byte_reader.h"
 #include "tools/wastool/tool.h"
 #include "tools/wastool/wastool_test_support.h"
@@ -100,6 +102,20 @@ TEST_F(TInfoTest, AFolderWithoutSpriteFilesIsAFailureAndTheOthersStillRun) {
   EXPECT_EQ(run.Err, temp_.Path("empty") + ": no .was, .wap or .tcp file in this folder\n");
   EXPECT_NE(run.Out.find("\"error\""), std::string::npos);
   EXPECT_NE(run.Out.find(",\n  {\"path\":\"" + good + "\""), std::string::npos) << run.Out;
+}
+
+TEST_F(TInfoTest, AWalkFailsForADanglingLinkAndEndsALoopWithoutAFailure) {
+  WriteSprite(temp_.Path("set/a.was"), FramesSource(1));
+  std::filesystem::create_symlink("..", temp_.Path("set/up"));
+  const TRunResult loop = RunTool({"info", temp_.Path("set")});
+  EXPECT_EQ(loop.Status, kExitOk) << loop.Err;
+  EXPECT_EQ(loop.Out.find("set/a.was\n"), loop.Out.rfind("set/a.was\n")) << loop.Out;
+
+  std::filesystem::create_symlink("gone.was", temp_.Path("set/b.was"));
+  const TRunResult dangling = RunTool({"info", temp_.Path("set")});
+  EXPECT_EQ(dangling.Status, kExitFailure);
+  EXPECT_EQ(dangling.Err,
+            temp_.Path("set/b.was") + ": cannot follow this link: 文件或文件夹不存在\n");
 }
 
 }  // namespace

@@ -16,5 +16,8 @@ struct TInputFile {
 bool IsSpriteFileName(const std::string& name);
 
 // Expands the path arguments in order: a folder gives every sprite file below it, recursively,
-// sorted by path; anything else is taken as a file (a missing one fails when it is loaded).
+// sorted by path, with links followed; anything else is taken as a file (a missing one fails when
+// it is loaded). Every entry of a folder that cannot be followed (an unreadable folder, a dangling
+// link or one the system will not resolve, a sprite-named entry that is no regular file) is kept
+// as an input with its reason in Error. A folder reached again through a link is skipped.
 std::vector<TInputFile> CollectInputs(const std::vector<std::string>& paths);

@@ -76,6 +76,7 @@ const TParallelCase kCases[] = {
     {"SheetTrimmedAndPadded", {"png", "--sheet", "--trim", "--padding", "2"}, "", ""},
     {"WebPOfEverySprite", {"anim", "--sprite", "all"}, "walk.webp", ""},
     {"GifOverAColour", {"anim", "--sprite", "all", "--bg", "336699"}, "walk.gif", ""},
+    {"WebPOfOneSpriteOverAColour", {"anim", "--sprite", "1", "--bg", "102030"}, "one.webp", ""},
     // Images before the blocked one are written, none after it.
     {"TgaStoppedAtTheSixthImage", {"tga"}, "", "hero1000.tga"},
     {"PngStoppedAtTheSixthImage", {"png"}, "", "hero1000.png"},

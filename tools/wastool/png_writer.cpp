@@ -11,6 +11,12 @@
 
 namespace {
 
+// Measured on generated walking figures (indexed and RGBA images) and on stages: no filter is
+// smaller than libpng's adaptive choice for every colour type, since sprites are flat runs that
+// filters only break up, and matches optipng -o2 within 2%. Level 9 saves another 1.5% for more
+// than twice the time.
+constexpr int kCompressionLevel = 6;
+
 // Bytes deflated before they are handed to the sink.
 constexpr std::size_t kOutputChunk = std::size_t{1} << 16;
 
@@ -68,74 +74,89 @@ uint8_t Green(uint32_t bgra) { return static_cast<uint8_t>(bgra >> 8); }
 uint8_t Red(uint32_t bgra) { return static_cast<uint8_t>(bgra >> 16); }
 uint8_t Alpha(uint32_t bgra) { return static_cast<uint8_t>(bgra >> 24); }
 
+int SamplesPerPixel(TPngColourType type) {
+  switch (type) {
+    case TPngColourType::Indexed:
+    case TPngColourType::Grey:
+      return 1;
+    case TPngColourType::GreyAlpha:
+      return 2;
+    case TPngColourType::Rgb:
+      return 3;
+    case TPngColourType::Rgba:
+      return 4;
+  }
+  return 4;
+}
+
+// Writes width pixels of Channels bytes as samples of Type.
+template <TPngColourType Type, int Channels>
+void PackRow(const uint8_t* pixels, int width, const TPngColours* colours, uint8_t* out) {
+  // Runs of one colour are common; a colour of 0 is looked up only if the image holds it.
+  uint32_t last = 0;
+  uint8_t lastIndex = 0;
+  if constexpr (Type == TPngColourType::Indexed) lastIndex = colours->IndexOf(0);
+  for (int x = 0; x < width; ++x, pixels += Channels) {
+    uint32_t bgra = 0xFF000000;
+    std::memcpy(&bgra, pixels, Channels);
+    if constexpr (Type == TPngColourType::Indexed) {
+      if (bgra != last) {
+        lastIndex = colours->IndexOf(bgra);
+        last = bgra;
+      }
+      *out++ = lastIndex;
+    } else if constexpr (Type == TPngColourType::Grey) {
+      *out++ = Blue(bgra);
+    } else if constexpr (Type == TPngColourType::GreyAlpha) {
+      *out++ = Blue(bgra);
+      *out++ = Alpha(bgra);
+    } else {
+      *out++ = Red(bgra);
+      *out++ = Green(bgra);
+      *out++ = Blue(bgra);
+      if constexpr (Type == TPngColourType::Rgba) *out++ = Alpha(bgra);
+    }
+  }
+}
+
+using TPackRow = void (*)(const uint8_t*, int, const TPngColours*, uint8_t*);
+
+template <int Channels>
+TPackRow PackRowFor(TPngColourType type) {
+  switch (type) {
+    case TPngColourType::Indexed:
+      return PackRow<TPngColourType::Indexed, Channels>;
+    case TPngColourType::Grey:
+      return PackRow<TPngColourType::Grey, Channels>;
+    case TPngColourType::GreyAlpha:
+      return PackRow<TPngColourType::GreyAlpha, Channels>;
+    case TPngColourType::Rgb:
+      return PackRow<TPngColourType::Rgb, Channels>;
+    case TPngColourType::Rgba:
+      return PackRow<TPngColourType::Rgba, Channels>;
+  }
+  return PackRow<TPngColourType::Rgba, Channels>;
+}
+
 // Turns rows of the source's pixels into rows of the PNG's samples.
 class TRowPacker {
  public:
   TRowPacker(TPngColourType type, const TPngColours* colours, int width, int channels)
-      : type_(type), colours_(colours), width_(width), channels_(channels) {
+      : pack_(channels == 3 ? PackRowFor<3>(type) : PackRowFor<4>(type)),
+        colours_(colours),
+        width_(width) {
     row_.resize(static_cast<std::size_t>(width) * SamplesPerPixel(type));
   }
 
-  static int SamplesPerPixel(TPngColourType type) {
-    switch (type) {
-      case TPngColourType::Indexed:
-      case TPngColourType::Grey:
-        return 1;
-      case TPngColourType::GreyAlpha:
-        return 2;
-      case TPngColourType::Rgb:
-        return 3;
-      case TPngColourType::Rgba:
-        return 4;
-    }
-    return 4;
-  }
-
   const uint8_t* Pack(const uint8_t* pixels) {
-    uint8_t* out = row_.data();
-    uint32_t last = 0;
-    uint8_t lastIndex = 0;
-    bool any = false;
-    for (int x = 0; x < width_; ++x, pixels += channels_) {
-      uint32_t bgra = 0xFF000000;
-      std::memcpy(&bgra, pixels, static_cast<std::size_t>(channels_));
-      switch (type_) {
-        case TPngColourType::Indexed:
-          if (!any || bgra != last) {
-            lastIndex = colours_->IndexOf(bgra);
-            last = bgra;
-            any = true;
-          }
-          *out++ = lastIndex;
-          break;
-        case TPngColourType::Grey:
-          *out++ = Blue(bgra);
-          break;
-        case TPngColourType::GreyAlpha:
-          *out++ = Blue(bgra);
-          *out++ = Alpha(bgra);
-          break;
-        case TPngColourType::Rgb:
-          *out++ = Red(bgra);
-          *out++ = Green(bgra);
-          *out++ = Blue(bgra);
-          break;
-        case TPngColourType::Rgba:
-          *out++ = Red(bgra);
-          *out++ = Green(bgra);
-          *out++ = Blue(bgra);
-          *out++ = Alpha(bgra);
-          break;
-      }
-    }
+    pack_(pixels, width_, colours_, row_.data());
     return row_.data();
   }
 
  private:
-  TPngColourType type_;
+  TPackRow pack_;
   const TPngColours* colours_;
   int width_;
-  int channels_;
   std::vector<uint8_t> row_;
 };
 
@@ -186,10 +207,8 @@ bool WriteWithLibpng(const TPngStruct& png, const TPngRows& image, TPngColourTyp
                static_cast<png_uint_32>(image.Height), bitDepth, PngColourType(type),
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (type == TPngColourType::Indexed) SetPalette(png.Png(), png.Info(), *colours);
-  // Palette indices repeat in long runs that filters only break up.
-  png_set_filter(png.Png(), PNG_FILTER_TYPE_BASE,
-                 type == TPngColourType::Indexed ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
-  png_set_compression_level(png.Png(), 9);
+  png_set_filter(png.Png(), PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png.Png(), kCompressionLevel);
   png_set_compression_buffer_size(png.Png(), kOutputChunk);
   png_write_info(png.Png(), png.Info());
   if (bitDepth < 8) png_set_packing(png.Png());

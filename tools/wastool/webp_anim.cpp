@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "tools/wastool/image_writers.h"
@@ -11,6 +12,11 @@ namespace {
 
 struct TMuxDeleter {
   void operator()(WebPMux* mux) const { WebPMuxDelete(mux); }
+};
+
+// One frame encoded as a still lossless WebP image.
+struct TWebPFrame final : TAnimEncoder::TPreparedFrame {
+  std::vector<uint8_t> Bitstream;
 };
 
 // Frames are encoded one by one and pushed into the container as they are, so that identical
@@ -35,7 +41,7 @@ class TWebPEncoder final : public TAnimEncoder {
   TWebPEncoder(const TWebPEncoder&) = delete;
   TWebPEncoder& operator=(const TWebPEncoder&) = delete;
 
-  void AddFrame(const TRaster32& frame) override {
+  std::unique_ptr<TPreparedFrame> Prepare(const TRaster32& frame) const override {
     WebPPicture picture;
     if (!WebPPictureInit(&picture)) throw Exception("the WebP library is unusable");
     WebPMemoryWriter writer;
@@ -50,19 +56,24 @@ class TWebPEncoder final : public TAnimEncoder {
         WebPEncode(&config_, &picture);
     const WebPEncodingError error = picture.error_code;
     WebPPictureFree(&picture);
+    auto prepared = std::make_unique<TWebPFrame>();
+    if (encoded) prepared->Bitstream.assign(writer.mem, writer.mem + writer.size);
+    WebPMemoryWriterClear(&writer);
+    if (!encoded)
+      throw Exception("WebP encoding failed (libwebp error " + std::to_string(error) + ")");
+    return prepared;
+  }
+
+  void Add(std::unique_ptr<TPreparedFrame> frame) override {
+    const auto& bitstream = static_cast<const TWebPFrame&>(*frame).Bitstream;
     WebPMuxFrameInfo info{};
-    info.bitstream = {writer.mem, writer.size};
+    info.bitstream = {bitstream.data(), bitstream.size()};
     info.duration = frameMilliseconds_;
     info.id = WEBP_CHUNK_ANMF;
     // Each frame replaces the whole canvas, transparent pixels included.
     info.dispose_method = WEBP_MUX_DISPOSE_NONE;
     info.blend_method = WEBP_MUX_NO_BLEND;
-    const WebPMuxError pushed =
-        encoded ? WebPMuxPushFrame(mux_.get(), &info, 1) : WEBP_MUX_BAD_DATA;
-    WebPMemoryWriterClear(&writer);
-    if (!encoded)
-      throw Exception("WebP encoding failed (libwebp error " + std::to_string(error) + ")");
-    Check(pushed);
+    Check(WebPMuxPushFrame(mux_.get(), &info, 1));
   }
 
   std::vector<uint8_t> Finish() override {

@@ -1,0 +1,226 @@
+// The real program's outputs when writes fail, when it is interrupted, and when standard output
+// cannot take what it prints.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <random>
+#include <thread>
+#include <tuple>
+
+#include "palette/preset_file.h"
+#include "platform/testing/child_process.h"
+#include "tools/wastool/wastool_test_support.h"
+
+namespace fs = std::filesystem;
+using namespace wastool_test;
+
+namespace {
+
+constexpr int kClosed = -1;
+
+struct TLaunch {
+  std::vector<std::string> Args;
+  int Out = kClosed;  // descriptor for standard output, or kClosed
+  std::string ErrPath;
+  std::optional<rlim_t> FileSizeLimit = std::nullopt;
+};
+
+pid_t Start(const TLaunch& launch) {
+  std::vector<char*> argv{const_cast<char*>(WASTOOL_PATH)};
+  for (const std::string& arg : launch.Args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  const int err = ::open(launch.ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (err != STDERR_FILENO) {
+    ::dup2(err, STDERR_FILENO);
+    ::close(err);
+  }
+  if (launch.Out == kClosed)
+    ::close(STDOUT_FILENO);
+  else
+    ::dup2(launch.Out, STDOUT_FILENO);
+  if (launch.FileSizeLimit) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{*launch.FileSizeLimit, *launch.FileSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ::execv(WASTOOL_PATH, argv.data());
+  ::_exit(127);
+}
+
+// The exit status, or 128 + the signal that ended the process.
+int Wait(pid_t child) {
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string Text(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+// One sprite of frames images of side x side pixels of random colours, which no encoder makes
+// small.
+TWasSource NoisySource(int frames, int side, unsigned seed) {
+  TWasSource source = SampleSource();
+  source.Header = MakeWasHeader(1, frames, side, side, side / 2, side / 2);
+  source.Images.clear();
+  std::mt19937 random(seed);
+  for (int f = 0; f < frames; ++f) {
+    TWasImage image{side / 2, side / 2, side, side, {}};
+    for (int i = 0; i < side * side; ++i)
+      image.Cells.push_back({32, static_cast<uint8_t>(random())});
+    source.Images.push_back(image);
+  }
+  return source;
+}
+
+// Every entry below folder, hidden ones too.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    names.push_back(entry.path().lexically_relative(folder).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class OutputsTest : public testing::Test {
+ protected:
+  int Run(const TLaunch& launch) { return Wait(Start(launch)); }
+  std::string Err() const { return Text(err_); }
+
+  TTempFolder temp_;
+  std::string err_ = temp_.Path("err.txt");
+};
+
+TEST_F(OutputsTest, AWriteFailingPartWayLeavesNoFileOfAnyOutputKind) {
+  const std::string in = temp_.Path("in");
+  const std::string out = temp_.Path("out");
+  const std::string sprite = WriteSprite(in + "/hero.was", NoisySource(2, 64, 1));
+  const std::vector<uint8_t> preset =
+      EncodePresetFile({{0, 255, {{{0, 256, 0, 256, 0, 0, 0, 0, 256}}}}});
+  WriteText(in + "/swap.wpal", std::string(preset.begin(), preset.end()));
+  fs::create_directory(out);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string failing;  // the output named in the error
+  };
+  const Case cases[] = {
+      {"tga", {"tga", sprite}, in + "/hero0000.tga"},
+      {"png", {"png", "--out", out, sprite}, out + "/hero0000.png"},
+      {"png --sheet", {"png", "--sheet", "--out", out, sprite}, out + "/hero.png"},
+      {"anim webp", {"anim", "-o", out + "/a.webp", sprite}, out + "/a.webp"},
+      {"anim gif", {"anim", "-o", out + "/a.gif", sprite}, out + "/a.gif"},
+      {"stage png", {"stage", "--scale", "4", "-o", out + "/st.png", sprite}, out + "/st.png"},
+      {"stage ppm", {"stage", "-o", out + "/st.ppm", sprite}, out + "/st.ppm"},
+      {"recolor",
+       {"recolor", "--preset", in + "/swap.wpal", "-o", out + "/r.was", sprite},
+       out + "/r.was"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run({c.args, kClosed, err_, 4096}), 1);
+    EXPECT_NE(Err().find(c.failing + "”：文件太大"), std::string::npos) << Err();
+    EXPECT_EQ(Entries(in), (std::vector<std::string>{"hero.was", "swap.wpal"}));
+    EXPECT_EQ(Entries(out), std::vector<std::string>{});
+    // Without the limit the same run writes its output.
+    EXPECT_EQ(Run({c.args, kClosed, err_}), 0) << Err();
+    EXPECT_TRUE(fs::exists(c.failing));
+    for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
+    for (const auto& entry : fs::directory_iterator(in))
+      if (entry.path().extension() == ".tga") fs::remove(entry.path());
+  }
+}
+
+TEST_F(OutputsTest, ASignalDuringAFolderRunLeavesOnlyCompleteOutputs) {
+  // The TGA export draws each image while its file is open, so the run is stopped while
+  // temporary files exist.
+  constexpr int kFiles = 40;
+  constexpr int kFrames = 8;
+  constexpr int kSide = 128;
+  const std::string set = temp_.Path("set");
+  for (int i = 0; i < kFiles; ++i)
+    WriteSprite(set + "/s" + std::to_string(10 + i) + ".was", NoisySource(kFrames, kSide, i));
+  // After kill -9 hidden temporary files may stay; never a part of a file under its own name.
+  const std::tuple<int, const char*, bool> signals[] = {{SIGINT, "SIGINT", false},
+                                                        {SIGTERM, "SIGTERM", false},
+                                                        {SIGHUP, "SIGHUP", false},
+                                                        {SIGKILL, "SIGKILL", true}};
+  for (const auto& [signal, name, hiddenAllowed] : signals) {
+    SCOPED_TRACE(name);
+    const pid_t child = Start({{"tga", "-j", "2", set}, kClosed, err_});
+    auto outputs = [&] {
+      std::vector<std::string> names;
+      for (const std::string& entry : Entries(set))
+        if (!entry.ends_with(".was")) names.push_back(entry);
+      return names;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto finished = [&] {
+      const auto names = outputs();
+      return std::any_of(names.begin(), names.end(),
+                         [](const std::string& name) { return !name.starts_with('.'); });
+    };
+    while (!finished() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::kill(child, signal);
+    EXPECT_EQ(Wait(child), 128 + signal);
+    const std::vector<std::string> written = outputs();
+    ASSERT_FALSE(written.empty());
+    EXPECT_LT(written.size(), std::size_t{kFiles * kFrames});
+    for (const std::string& entry : written) {
+      SCOPED_TRACE(entry);
+      if (entry.starts_with('.')) {
+        EXPECT_TRUE(hiddenAllowed);
+      } else {
+        EXPECT_TRUE(entry.ends_with(".tga"));
+        EXPECT_EQ(ReadTga(set + "/" + entry).Width(), kSide);
+      }
+      fs::remove(set + "/" + entry);
+    }
+  }
+}
+
+TEST_F(OutputsTest, StandardOutputThatCannotTakeTheTextFails) {
+  const std::string sprite = WriteSprite(temp_.Path("hero.was"), SampleSource());
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(Run({{"palette", sprite}, full, err_}), 1);
+  ::close(full);
+  EXPECT_EQ(Err(), "wastool: cannot write to standard output: 磁盘空间不足\n");
+
+  EXPECT_EQ(Run({{"info", sprite}, kClosed, err_}), 1);
+  EXPECT_EQ(Err(), "wastool: cannot write to standard output: it is closed\n");
+  // A command that prints nothing runs, and its outputs do not land on the closed descriptor.
+  EXPECT_EQ(Run({{"png", sprite}, kClosed, err_}), 0) << Err();
+  EXPECT_EQ(ReadPng(temp_.Path("hero0000.png")).Width(), 16);
+
+  // An output linked to standard output: the PNG goes down the pipe.
+  fs::create_symlink("/dev/stdout", temp_.Path("piped.png"));
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t stage = Start({{"stage", "-o", temp_.Path("piped.png"), sprite}, ends[1], err_});
+  ::close(ends[1]);
+  const std::string png = ReadToEnd(ends[0]);
+  EXPECT_EQ(Wait(stage), 0) << Err();
+  EXPECT_TRUE(png.starts_with("\x89PNG")) << png.size();
+
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  EXPECT_EQ(Run({{"info", sprite}, ends[1], err_}), 141);
+  ::close(ends[1]);
+  EXPECT_EQ(Err(), "");
+}
+
+}  // namespace
