@@ -132,7 +132,7 @@ TEST_F(TgaExportTest, AFailureKeepsTheFilesWrittenBeforeAndLeavesNothingOfTheFai
   // Each image is 18 + 4 x 32 x 32 = 4114 bytes.
   TWasSource source;
   source.Header = MakeWasHeader(1, 2, 32, 32, 0, 0);
-  source.Palette = RampPalette();
+  source.Palette = DistinctPalette();
   source.Images = {MakeImage(32, 32, 0, 0, {32, 1}), MakeImage(32, 32, 0, 0, {32, 2})};
   TWasFile file;
   file.LoadFromMemory(EncodeWas(source), Path("hero.was"));

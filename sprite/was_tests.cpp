@@ -367,14 +367,14 @@ TEST_F(WasFileTest, SaveWritesTheLoadedFileBackByteForByte) {
 }
 
 TEST_F(WasFileTest, SaveKeepsLinksAndSavesInAFolderThatIsNotWritable) {
-  const Bytes bytes = MakeFile({MakeImage(5, 4, 2, 3, {32, 4})}, 1, 1, RampPalette());
+  const Bytes bytes = MakeFile({MakeImage(5, 4, 2, 3, {32, 4})}, 1, 1, DistinctPalette());
   fs::create_directory(Path("art"));
   Write("art/hero.was", bytes);
   fs::create_hard_link(Path("art/hero.was"), Path("art/copy.was"));
   fs::create_symlink("art/hero.was", Path("link.was"));
   HandToUnprivilegedUser(folder_.Path());
   ::chmod(Path("art").c_str(), 0555);
-  TPalette changed = RampPalette();
+  TPalette changed = DistinctPalette();
   changed[7] = 0xABCD;
   Bytes expected = bytes;
   expected[4 + 12 + 14] = 0xCD;

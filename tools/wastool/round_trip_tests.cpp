@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "fuzz/seeds.h"
+#include "sprite/testing/sprite_test_support.h"
 #include "sprite/tga_names.h"
 #include "sprite/was.h"
 #include "tools/wastool/command_support.h"
@@ -50,23 +51,13 @@ testing::AssertionResult SameDrawing(const TWasFile& expected, const TWasFile& a
   return testing::AssertionSuccess();
 }
 
-// Names the key point, the size or the first cell that differs.
-testing::AssertionResult SameCells(const TWasImage& expected, const TWasImage& actual) {
+// Names the key point, or the size or first cell that differs.
+testing::AssertionResult SameImage(const TWasImage& expected, const TWasImage& actual) {
   if (expected.KeyX != actual.KeyX || expected.KeyY != actual.KeyY)
     return testing::AssertionFailure()
            << "key point (" << actual.KeyX << ", " << actual.KeyY << "), expected ("
            << expected.KeyX << ", " << expected.KeyY << ")";
-  if (expected.Width != actual.Width || expected.Height != actual.Height)
-    return testing::AssertionFailure()
-           << "size " << actual.Width << " x " << actual.Height << ", expected " << expected.Width
-           << " x " << expected.Height;
-  for (std::size_t i = 0; i < expected.Cells.size(); ++i)
-    if (!(expected.Cells[i] == actual.Cells[i]))
-      return testing::AssertionFailure()
-             << "cell " << i << ": {" << int(actual.Cells[i].Alpha) << ", "
-             << int(actual.Cells[i].Index) << "}, expected {" << int(expected.Cells[i].Alpha)
-             << ", " << int(expected.Cells[i].Index) << "}";
-  return testing::AssertionSuccess();
+  return sprite_test::SameCells(expected, actual);
 }
 
 // The part of picture at (x, y) of size.
@@ -246,9 +237,9 @@ TEST_F(TRoundTripTest, EditedPixelsComeBackAsDrawnAndTheRestKeepsItsCellsAndReco
   expected.Cells[8] = {32, 6};
   expected.Cells[9] = {12, 7};
   expected.Cells[10] = {0, 0};
-  EXPECT_TRUE(SameCells(expected, result->GetImages()[0]));
+  EXPECT_TRUE(SameImage(expected, result->GetImages()[0]));
   EXPECT_TRUE(
-      SameCells(TWasImage{-1, -2, 2, 2, {{32, 9}, {}, {}, {1, 8}}}, result->GetImages()[2]));
+      SameImage(TWasImage{-1, -2, 2, 2, {{32, 9}, {}, {}, {1, 8}}}, result->GetImages()[2]));
   // Image 1 keeps its record: the original bytes stay as they were but for the offsets of the
   // images that changed, whose new records follow.
   const std::vector<uint8_t> out = ReadBytes(based);
