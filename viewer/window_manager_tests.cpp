@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +16,7 @@
 #include "palette/input.h"
 #include "palette/pal.h"
 #include "ui/radio_group.h"
+#include "ui/status_bar.h"
 #include "ui/testing/window_manager.h"
 #include "ui/track_bar.h"
 #include "viewer/window_test_support.h"
@@ -91,9 +96,40 @@ TEST_F(WindowManagerTest, MainWindowIsFramedAroundItsClientBelowTheMenuBar) {
 TEST_F(WindowManagerTest, CloseBoxOfTheMainWindowEndsTheProgram) {
   constexpr int kTimedOut = 7;
   QTimer::singleShot(0, [&] { wm_.Close(Form1); });
-  QTimer::singleShot(kWaitMs, [] { QCoreApplication::exit(kTimedOut); });
+  QTimer timeout;  // stops with the test, so it cannot end a later test's loop
+  timeout.setSingleShot(true);
+  QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(kTimedOut); });
+  timeout.start(kWaitMs);
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_FALSE(Form1->isVisible());
+}
+
+// Full paths typed at the keyboard open with Enter, run after run, and the completion list goes
+// with the dialog: the next shortcut reaches the main window.
+TEST_F(WindowManagerTest, OpenDialogTypedIntoAtTheKeyboard) {
+  const std::string first = WriteSprite("hero.was", 1, 2), second = WriteSprite("herald.was", 2, 1);
+  for (const std::string& path : {first, second}) {
+    SCOPED_TRACE(path);
+    answerer_.Then([&](QWidget* modal) {
+      qobject_cast<QFileDialog*>(modal)->setDirectory(folder_.path());
+      EXPECT_TRUE(wm_.WaitUntilFocused(modal, kWaitMs));
+      wm_.Press('a', {TWindowManager::kControl});  // the last path goes
+      wm_.Type(QString::fromStdString(path));
+      wm_.Press(TWindowManager::kReturn);
+      if (!QTest::qWaitFor([&] { return !modal->isVisible(); }, kWaitMs)) {
+        ADD_FAILURE() << "Enter did not open; the name box holds "
+                      << modal->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+        modal->close();
+      }
+    });
+    Form1->OpenMenu->trigger();
+    EXPECT_EQ(Form1->StatusBar1->PanelText(0).toStdString(), path);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+  EXPECT_TRUE(wm_.WaitUntilFocused(Form1, kWaitMs));
+  wm_.Press('v', {TWindowManager::kAlt});
+  EXPECT_TRUE(QTest::qWaitFor([] { return Form1->V1->isVisible(); }, kWaitMs));
+  wm_.Press(TWindowManager::kEscape);
 }
 
 TEST_F(WindowManagerTest, AboutWindowHasADialogFrameAndItsCloseBoxClosesIt) {

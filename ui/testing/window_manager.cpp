@@ -1,11 +1,14 @@
 #include "ui/testing/window_manager.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <QRect>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +18,8 @@ namespace {
 // Requests name a pager as their source, which the window manager obeys at once instead of
 // weighing it against the user's focus.
 constexpr uint32_t kSourcePager = 2;
+// Between two keys typed, about a fast typist's pace.
+constexpr int kTypingMs = 15;
 
 template <class T>
 struct TFree {
@@ -67,6 +72,32 @@ struct TWindowManager::TConnection {
     const std::vector<uint32_t> stack = Property(Root, "_NET_CLIENT_LIST_STACKING");
     const int lowerAt = Position(stack, lower);
     return lowerAt >= 0 && Position(stack, upper) > lowerAt;
+  }
+
+  // Where each key symbol sits on the keyboard: its key code, and whether it takes Shift.
+  std::map<uint32_t, std::pair<xcb_keycode_t, bool>> KeyMap() const {
+    const xcb_setup_t* setup = xcb_get_setup(Link);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    TReply<xcb_get_keyboard_mapping_reply_t> reply(xcb_get_keyboard_mapping_reply(
+        Link, xcb_get_keyboard_mapping(Link, setup->min_keycode, static_cast<uint8_t>(count)),
+        nullptr));
+    std::map<uint32_t, std::pair<xcb_keycode_t, bool>> keys;
+    if (!reply) return keys;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(reply.get());
+    const int perCode = reply->keysyms_per_keycode;
+    for (int code = 0; code < count; ++code) {
+      for (int column = 0; column < std::min(perCode, 2); ++column) {
+        const xcb_keysym_t symbol = symbols[code * perCode + column];
+        if (symbol != 0)
+          keys.try_emplace(symbol, static_cast<xcb_keycode_t>(setup->min_keycode + code),
+                           column == 1);
+      }
+    }
+    return keys;
+  }
+
+  void Key(uint8_t type, xcb_keycode_t code) const {
+    xcb_test_fake_input(Link, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   }
 
   // A client message to the root window, as window managers take requests.
@@ -178,6 +209,38 @@ bool TWindowManager::StaysAboveAnotherProgram(const QWidget* window) {
   xcb_destroy_window(x_->Link, other);
   xcb_flush(x_->Link);
   return above;
+}
+
+bool TWindowManager::WaitUntilFocused(const QWidget* window, int timeoutMs) {
+  return QTest::qWaitFor(
+      [&] {
+        TReply<xcb_get_input_focus_reply_t> reply(
+            xcb_get_input_focus_reply(x_->Link, xcb_get_input_focus(x_->Link), nullptr));
+        return reply && reply->focus == IdOf(window);
+      },
+      timeoutMs);
+}
+
+void TWindowManager::Press(uint32_t key, std::initializer_list<uint32_t> held) {
+  const auto keys = x_->KeyMap();
+  const auto found = keys.find(key);
+  if (found == keys.end()) return;
+  std::vector<xcb_keycode_t> modifiers;
+  for (uint32_t modifier : held) modifiers.push_back(keys.at(modifier).first);
+  if (found->second.second) modifiers.push_back(keys.at(kShift).first);
+  for (xcb_keycode_t code : modifiers) x_->Key(XCB_KEY_PRESS, code);
+  x_->Key(XCB_KEY_PRESS, found->second.first);
+  x_->Key(XCB_KEY_RELEASE, found->second.first);
+  for (auto code = modifiers.rbegin(); code != modifiers.rend(); ++code)
+    x_->Key(XCB_KEY_RELEASE, *code);
+  xcb_flush(x_->Link);
+}
+
+void TWindowManager::Type(const QString& text) {
+  for (QChar c : text) {
+    Press(c.unicode());
+    QTest::qWait(kTypingMs);
+  }
 }
 
 void TWindowManager::Activate(const QWidget* window) {

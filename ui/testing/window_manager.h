@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QSize>
 #include <QStringList>
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 class QWidget;
@@ -42,6 +44,17 @@ class TWindowManager {
   // Whether window lies above the window of another program that has just been raised: a
   // plain window that this connection maps, activates and, when done, destroys.
   bool StaysAboveAnotherProgram(const QWidget* window);
+
+  // Waits up to timeoutMs until the server sends the keyboard to the window.
+  bool WaitUntilFocused(const QWidget* window, int timeoutMs);
+  // Keys by their X key symbols; a printable ASCII character is its own.
+  static constexpr uint32_t kReturn = 0xff0d, kEscape = 0xff1b, kShift = 0xffe1, kControl = 0xffe3,
+                            kAlt = 0xffe9;
+  // Presses key at the server's keyboard while holding the modifiers, as a user would: the
+  // window that has the keyboard gets it, through the server.
+  void Press(uint32_t key, std::initializer_list<uint32_t> held = {});
+  // Types printable ASCII text, one key at a time.
+  void Type(const QString& text);
 
   // Asks the window manager to activate and raise the window, as a click on it would.
   void Activate(const QWidget* window);
