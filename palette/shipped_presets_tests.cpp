@@ -91,7 +91,7 @@ TEST(ShippedPresetsTest, GreyPresetGivesNeutralGreyAndKeepsWhite) {
   EXPECT_EQ(Apply(grey, 0xFFFF), 0xFFFF);
   for (uint32_t w = 0; w <= 0xFFFF; ++w) {
     const RGB565 out = Apply(grey, static_cast<RGB565>(w));
-    const uint32_t r = out >> 11, g = (out >> 5) & 0x3F, b = out & 0x1F;
+    const uint32_t r = Red5(out), g = Green6(out), b = Blue5(out);
     ASSERT_EQ(r, b) << std::hex << w;
     ASSERT_LE(g - 2 * r, 1u) << std::hex << w;  // green is on a 6-bit scale
   }
