@@ -1,5 +1,5 @@
-// Writes the seed inputs of the fuzz targets: make_corpus <folder> gives <folder>/was_load,
-// <folder>/preset and <folder>/encoder.
+// Writes the seed inputs of the fuzz targets: make_corpus <folder> gives a folder of seeds for each
+// target (<folder>/was_load, <folder>/preset ...).
 
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     WriteSeeds(root / "was_load", WasSeeds());
     WriteSeeds(root / "preset", PresetSeeds());
     WriteSeeds(root / "encoder", EncoderSeeds());
+    WriteSeeds(root / "png_read", PngSeeds());
+    WriteSeeds(root / "manifest", ManifestSeeds());
   } catch (const Exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

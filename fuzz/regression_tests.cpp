@@ -77,4 +77,16 @@ TEST(FuzzRegression, EncoderPassesFindingsAndSeeds) {
   ExpectAllPass(FuzzWasEncode, inputs);
 }
 
+TEST(FuzzRegression, PngReaderPassesFindingsAndSeeds) {
+  std::vector<TSeed> inputs = Regressions("png_read");
+  Append(inputs, PngSeeds());
+  ExpectAllPass(FuzzPngRead, inputs);
+}
+
+TEST(FuzzRegression, ManifestReaderPassesFindingsAndSeeds) {
+  std::vector<TSeed> inputs = Regressions("manifest");
+  Append(inputs, ManifestSeeds());
+  ExpectAllPass(FuzzManifestRead, inputs);
+}
+
 }  // namespace

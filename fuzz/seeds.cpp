@@ -2,10 +2,15 @@
 
 #include "fuzz/seeds.h"
 
+#include <algorithm>
+
 #include "palette/preset_file.h"
 #include "platform/byte_writer.h"
 #include "sprite/was_codes.h"
 #include "sprite/was_encoder.h"
+#include "tools/wastool/image_writers.h"
+#include "tools/wastool/manifest.h"
+#include "tools/wastool/unpack.h"
 
 namespace {
 
@@ -153,4 +158,43 @@ std::vector<TSeed> EncoderSeeds() {
     seeds.push_back({"noise_" + std::to_string(length), bytes});
   }
   return seeds;
+}
+
+std::vector<TSeed> PngSeeds() {
+  TRaster32 rgba(7, 5);
+  for (int y = 0; y < rgba.Height(); ++y)
+    for (int x = 0; x < rgba.Width(); ++x) {
+      const uint8_t pixel[] = {static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 60), 9,
+                               static_cast<uint8_t>((x + y) * 30)};
+      std::copy_n(pixel, 4, rgba.Pixel(x, y));
+    }
+  TRaster24 rgb(3, 9);
+  rgb.Pixel(1, 4)[2] = 200;
+  Bytes rgbaPng, smallPng, rgbPng;
+  EncodePng(rgba, rgbaPng, true);
+  EncodePng(rgba, smallPng);
+  EncodePng(rgb, rgbPng);
+  return {
+      {"rgba", rgbaPng},
+      {"smallest_type", smallPng},
+      {"rgb", rgbPng},
+      {"cut", Bytes(rgbaPng.begin(), rgbaPng.end() - 20)},
+      {"signature", Bytes(rgbaPng.begin(), rgbaPng.begin() + 8)},
+  };
+}
+
+std::vector<TSeed> ManifestSeeds() {
+  const Bytes sprite =
+      Sprite(1, 4,
+             {MixedImage(20, 6, 1), std::nullopt, TWasImage{-5, 7, 0, 3, {}},
+              TWasImage{200, -100, 3, 2, std::vector<TWasCell>(6, TWasCell{32, 4})}},
+             3);
+  TWasFile document;
+  document.LoadFromMemory(sprite, "hero.was");
+  const std::string text = ManifestText(ManifestOf(document, "hero"));
+  return {
+      {"sprite", Bytes(text.begin(), text.end())},
+      {"cut", Bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.size() / 2))},
+      {"empty_object", Bytes{'{', '}'}},
+  };
 }

@@ -18,3 +18,9 @@ std::vector<TSeed> WasSeeds();
 std::vector<TSeed> PresetSeeds();
 // Inputs for the encoder target, which reads any bytes as images.
 std::vector<TSeed> EncoderSeeds();
+// PNG files for the PNG reader: RGBA, RGB and smallest-type images, one cut short, and a bare
+// signature.
+std::vector<TSeed> PngSeeds();
+// Unpack manifests: of a sprite with extra header bytes, missing and empty images, and one cut
+// short.
+std::vector<TSeed> ManifestSeeds();

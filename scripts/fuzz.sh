@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 processes=${2:-1}
 build=${FUZZ_BUILD:-build/fuzz}
-targets=(was_load preset encoder)
+targets=(was_load preset encoder png_read manifest)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVISTEL_FUZZ=ON -DVISTEL_BENCHMARKS=OFF >/dev/null

@@ -14,11 +14,9 @@ namespace {
 constexpr std::size_t kFixedHeaderSize = 16;
 constexpr uint16_t kMinHeaderSize = 12;  // the six words after Magic and HeaderSize
 constexpr std::size_t kPaletteBytes = 512;
-// Largest total over a file's images: 256 Mi cells (512 MiB of decoded cells). Rows and slots
-// count too, so that slots sharing one tall record cannot exhaust memory or time either: a row as
-// 4 cells, for its table entry read at load and its row record in the drawing aid, however few
-// cells it has.
-constexpr int64_t kMaxTotalCells = int64_t{1} << 28;
+// kMaxTotalCells (was.h) counts rows and slots too, so that slots sharing one tall record cannot
+// exhaust memory or time either: a row as 4 cells, for its table entry read at load and its row
+// record in the drawing aid, however few cells it has.
 constexpr int64_t kCellsPerRow = 4;
 // Every image slot, a missing one too, counted as the cells its record, its placeholder and its
 // entry among the drawing aids take (the entry's node adds a link and the key to the aid).

@@ -48,6 +48,10 @@ static_assert(sizeof(TWasHeader) == 16);
 
 inline constexpr uint16_t kWasMagic = 0x5053;  // "SP"
 
+// Largest total of cells over a file's images that a load accepts: 256 Mi cells (512 MiB of
+// decoded cells).
+inline constexpr int64_t kMaxTotalCells = int64_t{1} << 28;
+
 // A failure while decoding image ImageNumber, frame Frame of sprite Sprite; the message stays the
 // one the user is shown.
 class EWasImageError : public Exception {

@@ -94,6 +94,25 @@ std::vector<uint8_t> EncodeWasHead(const TWasHeader& header, std::span<const uin
   return bytes;
 }
 
+std::vector<uint8_t> EncodeWasImage(const TWasImage& image) {
+  const int64_t cells =
+      image.Height <= 0 || image.Width <= 0 ? 0 : int64_t{image.Width} * image.Height;
+  if (static_cast<int64_t>(image.Cells.size()) != cells) throw Exception("图片的像素数与宽高不符");
+  std::vector<uint8_t> bytes;
+  TByteWriter out(bytes);
+  for (const int32_t field : {image.KeyX, image.KeyY, image.Width, image.Height}) out.I32(field);
+  const std::size_t rowTable = out.Size();
+  out.Zeros(4 * static_cast<std::size_t>(std::max(image.Height, 0)));
+  for (int32_t r = 0; r < image.Height; ++r) {
+    out.U32At(rowTable + 4 * static_cast<std::size_t>(r), static_cast<uint32_t>(out.Size()));
+    if (cells == 0) continue;
+    const std::span<const TWasCell> row(image.Cells.data() + std::size_t(r) * image.Width,
+                                        static_cast<std::size_t>(image.Width));
+    out.Bytes(EncodeWasRow(row));
+  }
+  return bytes;
+}
+
 std::vector<uint8_t> EncodeWas(const TWasSource& source) {
   std::vector<uint8_t> bytes = EncodeWasHead(source.Header, source.ExtraHeader, source.Palette);
   TByteWriter out(bytes);
@@ -103,24 +122,14 @@ std::vector<uint8_t> EncodeWas(const TWasSource& source) {
   out.Zeros(4 * source.Images.size());
   for (std::size_t i = 0; i < source.Images.size(); ++i) {
     if (!source.Images[i]) continue;
-    const TWasImage& image = *source.Images[i];
-    const int64_t cells =
-        image.Height <= 0 || image.Width <= 0 ? 0 : int64_t{image.Width} * image.Height;
-    if (static_cast<int64_t>(image.Cells.size()) != cells)
-      throw Exception("图片的像素数与宽高不符：第" + std::to_string(i) + "张");
-    const std::size_t start = out.Size();
-    out.U32At(table + 4 * i, static_cast<uint32_t>(start - paletteStart));
-    for (const int32_t field : {image.KeyX, image.KeyY, image.Width, image.Height}) out.I32(field);
-    const std::size_t rowTable = out.Size();
-    out.Zeros(4 * static_cast<std::size_t>(std::max(image.Height, 0)));
-    for (int32_t r = 0; r < image.Height; ++r) {
-      out.U32At(rowTable + 4 * static_cast<std::size_t>(r),
-                static_cast<uint32_t>(out.Size() - start));
-      if (cells == 0) continue;
-      const std::span<const TWasCell> row(image.Cells.data() + std::size_t(r) * image.Width,
-                                          static_cast<std::size_t>(image.Width));
-      out.Bytes(EncodeWasRow(row));
+    std::vector<uint8_t> record;
+    try {
+      record = EncodeWasImage(*source.Images[i]);
+    } catch (const Exception& error) {
+      throw Exception(std::string(error.what()) + "：第" + std::to_string(i) + "张");
     }
+    out.U32At(table + 4 * i, static_cast<uint32_t>(out.Size() - paletteStart));
+    out.Bytes(record);
   }
   return bytes;
 }

@@ -32,6 +32,10 @@ std::vector<uint8_t> EncodeWasRow(std::span<const TWasCell> row);
 std::vector<uint8_t> EncodeWasHead(const TWasHeader& header, std::span<const uint8_t> extraHeader,
                                    const TPalette& palette);
 
+// One image record: key point, size, row offset table (counted from the record's start) and
+// rows. Throws when the image's cells do not match its size.
+std::vector<uint8_t> EncodeWasImage(const TWasImage& image);
+
 // Encodes a whole file in the WAS layout: header, extra bytes, palette, one offset per image, then
 // each image record with its rows. Throws when an image's cells do not match its size.
 std::vector<uint8_t> EncodeWas(const TWasSource& source);

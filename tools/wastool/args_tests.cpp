@@ -43,7 +43,7 @@ TEST(TParseIntegerTest, AcceptsOnlyWholeNumbersInRange) {
   }
 }
 
-TEST(TJsonStringTest, EscapesQuotesBackslashesAndControlsAndKeepsValidUtf8) {
+TEST(TJsonTextTest, EscapesQuotesBackslashesAndControlsAndKeepsValidUtf8) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain", "\"plain\""},
       {"say \"hi\"\\", "\"say \\\"hi\\\"\\\\\""},
@@ -51,12 +51,12 @@ TEST(TJsonStringTest, EscapesQuotesBackslashesAndControlsAndKeepsValidUtf8) {
       {"精灵/角色.was", "\"精灵/角色.was\""},
       {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
       {"bad\xFF\xC0\x80 cut\xE7\xB2",
-       "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD cut\xEF\xBF\xBD\xEF\xBF\xBD\""},
+       "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD cut\xEF\xBF\xBD\""},
       {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
   };
   for (const auto& [text, json] : cases) {
     SCOPED_TRACE(json);
-    EXPECT_EQ(JsonString(text), json);
+    EXPECT_EQ(JsonText(text), json);
   }
 }
 

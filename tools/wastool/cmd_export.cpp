@@ -46,12 +46,6 @@ int RunTga(const TParsedArgs& args, TToolContext& context) {
       });
 }
 
-// The name an image's TGA file would have, with ".png" in place of ".tga".
-std::string PngImageName(const std::string& base, int sprite, int frame) {
-  std::string name = TgaImageName(base, sprite, frame);
-  return name.replace(name.size() - 4, 4, ".png");
-}
-
 // Where the outputs of input are named from: beside it, or in folder below its relative path.
 std::string OutputBase(const TInputFile& input, const std::optional<std::string>& folder) {
   return folder ? (fs::path(*folder) / TgaBaseName(input.Relative)).string()

@@ -1,7 +1,7 @@
+#include <algorithm>
 #include <array>
 #include <string>
 
-#include "platform/byte_reader.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
 #include "tools/wastool/json.h"
@@ -9,13 +9,9 @@
 
 namespace {
 
-// Slots of the image offset table that hold 0: the first 4 x N bytes of the body.
-int MissingImages(const TWasFile& document) {
-  TByteReader reader(document.GetBody());
-  int missing = 0;
-  for (std::size_t i = 0; i < document.GetImages().size(); ++i)
-    if (reader.U32() == 0) ++missing;
-  return missing;
+long MissingImages(const TWasFile& document) {
+  const std::vector<bool> missing = MissingSlots(document);
+  return std::count(missing.begin(), missing.end(), true);
 }
 
 void AppendText(const TWasFile& document, bool images, const std::string& path, std::string& out) {
@@ -35,27 +31,27 @@ void AppendText(const TWasFile& document, bool images, const std::string& path, 
            std::to_string(list[i].Width) + " x " + std::to_string(list[i].Height) + "\n";
 }
 
-std::string Field(const char* name, long long value) {
-  return std::string(", \"") + name + "\": " + std::to_string(value);
-}
-
-void AppendJson(const TWasFile& document, bool images, const std::string& path, std::string& out) {
+TJson HeaderJson(const TWasFile& document, bool images, const std::string& path) {
   const TWasHeader& h = document.GetHeader();
-  out += "{\"path\": " + JsonString(path) + Field("headerSize", h.HeaderSize) +
-         Field("sprites", h.SpriteCount) + Field("frames", h.FrameCount) + Field("width", h.Width) +
-         Field("height", h.Height) + Field("keyX", h.KeyX) + Field("keyY", h.KeyY) +
-         Field("images", static_cast<long long>(document.GetImages().size())) +
-         Field("missing", MissingImages(document));
+  TJson object = {{"path", path},
+                  {"headerSize", h.HeaderSize},
+                  {"sprites", h.SpriteCount},
+                  {"frames", h.FrameCount},
+                  {"width", h.Width},
+                  {"height", h.Height},
+                  {"keyX", h.KeyX},
+                  {"keyY", h.KeyY},
+                  {"images", document.GetImages().size()},
+                  {"missing", MissingImages(document)}};
   if (images) {
-    out += ", \"imageList\": [";
-    const auto& list = document.GetImages();
-    for (std::size_t i = 0; i < list.size(); ++i)
-      out += std::string(i ? ", " : "") + "{\"keyX\": " + std::to_string(list[i].KeyX) +
-             Field("keyY", list[i].KeyY) + Field("width", list[i].Width) +
-             Field("height", list[i].Height) + "}";
-    out += "]";
+    TJson& list = object["imageList"] = TJson::array();
+    for (const TWasImage& image : document.GetImages())
+      list.push_back({{"keyX", image.KeyX},
+                      {"keyY", image.KeyY},
+                      {"width", image.Width},
+                      {"height", image.Height}});
   }
-  out += "}";
+  return object;
 }
 
 // The JSON object of a file that did not load, then the error again for the failure line.
@@ -63,13 +59,14 @@ void AppendJson(const TWasFile& document, bool images, const std::string& path, 
   try {
     throw;
   } catch (const EWasImageError& error) {
-    out += "{\"path\": " + JsonString(path) + ", \"error\": " + JsonString(error.what()) +
-           Field("image", error.ImageNumber()) + Field("sprite", error.Sprite()) +
-           Field("frame", error.Frame()) + "}";
+    out += JsonText({{"path", path},
+                     {"error", error.what()},
+                     {"image", error.ImageNumber()},
+                     {"sprite", error.Sprite()},
+                     {"frame", error.Frame()}});
     throw Exception(DescribeImage(error) + ": " + error.what());
   } catch (...) {
-    out += "{\"path\": " + JsonString(path) + ", \"error\": " + JsonString(CurrentErrorMessage()) +
-           "}";
+    out += JsonText({{"path", path}, {"error", CurrentErrorMessage()}});
     throw;
   }
 }
@@ -96,7 +93,7 @@ int RunInfo(const TParsedArgs& args, TToolContext& context) {
     } catch (...) {
       AppendJsonError(path, out);
     }
-    AppendJson(document, images, path, out);
+    out += JsonText(HeaderJson(document, images, path));
   });
   if (json) context.Out << (inputs.empty() ? "]\n" : "\n]\n") << std::flush;
   return status;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/byte_reader.h"
+#include "sprite/tga_names.h"
 #include "tools/wastool/frames.h"
 #include "tools/wastool/runner.h"
 
@@ -36,6 +38,18 @@ std::string OutputOf(const TParsedArgs& args) {
   const auto output = args.Value(kOutputOption.Name);
   if (!output || output->empty()) throw EUsage("-o OUT is required");
   return *output;
+}
+
+std::string PngImageName(const std::string& base, int sprite, int frame) {
+  std::string name = TgaImageName(base, sprite, frame);
+  return name.replace(name.size() - 4, 4, ".png");
+}
+
+std::vector<bool> MissingSlots(const TWasFile& document) {
+  TByteReader reader(document.GetBody());
+  std::vector<bool> missing(document.GetImages().size());
+  for (std::size_t i = 0; i < missing.size(); ++i) missing[i] = reader.U32() == 0;
+  return missing;
 }
 
 std::string LowerExtension(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sprite/was.h"
 #include "tools/wastool/args.h"
 #include "tools/wastool/inputs.h"
 #include "tools/wastool/runner.h"
@@ -24,6 +25,10 @@ std::vector<TInputFile> InputsOf(const TParsedArgs& args);
 std::string SinglePathOf(const TParsedArgs& args);
 // --output, which is required.
 std::string OutputOf(const TParsedArgs& args);
+// The name an image's TGA file would have, with ".png" in place of ".tga".
+std::string PngImageName(const std::string& base, int sprite, int frame);
+// For every image slot of a loaded document, whether it holds no image (offset 0 in its table).
+std::vector<bool> MissingSlots(const TWasFile& document);
 // "name.ext" -> ".ext" in lower case; "" without an extension in the file name.
 std::string LowerExtension(const std::string& path);
 

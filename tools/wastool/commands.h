@@ -26,3 +26,5 @@ extern const TCommand kAnimCommand;
 extern const TCommand kStageCommand;
 extern const TCommand kRecolorCommand;
 extern const TCommand kPaletteCommand;
+extern const TCommand kUnpackCommand;
+extern const TCommand kPackCommand;

@@ -20,16 +20,15 @@ TEST_F(TInfoTest, JsonDescribesHeaderCountsMissingSlotsAndImages) {
   const TRunResult run = RunTool({"info", "--json", "--images", path});
   EXPECT_EQ(run.Status, kExitOk);
   EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(run.Out,
-            "[\n  {\"path\": \"" + path +
-                "\", \"headerSize\": 12, \"sprites\": 2, \"frames\": 3, \"width\": 16, "
-                "\"height\": 12, \"keyX\": 8, \"keyY\": 10, \"images\": 6, \"missing\": 1, "
-                "\"imageList\": [{\"keyX\": 8, \"keyY\": 10, \"width\": 16, \"height\": 12}, "
-                "{\"keyX\": 2, \"keyY\": 3, \"width\": 5, \"height\": 4}, "
-                "{\"keyX\": 0, \"keyY\": 0, \"width\": 3, \"height\": 3}, "
-                "{\"keyX\": 6, \"keyY\": 9, \"width\": 10, \"height\": 11}, "
-                "{\"keyX\": 0, \"keyY\": 0, \"width\": 1, \"height\": 1}, "
-                "{\"keyX\": 20, \"keyY\": 15, \"width\": 40, \"height\": 30}]}\n]\n");
+  EXPECT_EQ(run.Out, "[\n  {\"path\":\"" + path +
+                         "\",\"headerSize\":12,\"sprites\":2,\"frames\":3,\"width\":16,"
+                         "\"height\":12,\"keyX\":8,\"keyY\":10,\"images\":6,\"missing\":1,"
+                         "\"imageList\":[{\"keyX\":8,\"keyY\":10,\"width\":16,\"height\":12},"
+                         "{\"keyX\":2,\"keyY\":3,\"width\":5,\"height\":4},"
+                         "{\"keyX\":0,\"keyY\":0,\"width\":3,\"height\":3},"
+                         "{\"keyX\":6,\"keyY\":9,\"width\":10,\"height\":11},"
+                         "{\"keyX\":0,\"keyY\":0,\"width\":1,\"height\":1},"
+                         "{\"keyX\":20,\"keyY\":15,\"width\":40,\"height\":30}]}\n]\n");
 }
 
 TEST_F(TInfoTest, ExtraHeaderBytesShowInTheHeaderSize) {
@@ -65,12 +64,12 @@ TEST_F(TInfoTest, InvalidFilesGetTheLoadersMessageInJsonAndOnStandardError) {
 
   const TRunResult run = RunTool({"info", "--json", good, bad, broken});
   EXPECT_EQ(run.Status, kExitFailure);
-  EXPECT_NE(run.Out.find("\"path\": \"" + good + "\", \"headerSize\": 12"), std::string::npos);
-  EXPECT_NE(run.Out.find("{\"path\": \"" + bad + "\", \"error\": \"错误的文件标识！\"}"),
+  EXPECT_NE(run.Out.find("\"path\":\"" + good + "\",\"headerSize\":12"), std::string::npos);
+  EXPECT_NE(run.Out.find("{\"path\":\"" + bad + "\",\"error\":\"错误的文件标识！\"}"),
             std::string::npos);
-  EXPECT_NE(run.Out.find("{\"path\": \"" + broken +
-                         "\", \"error\": \"第0行遇到错误数据啦！\", \"image\": 4, \"sprite\": 1, "
-                         "\"frame\": 1}"),
+  EXPECT_NE(run.Out.find("{\"path\":\"" + broken +
+                         "\",\"error\":\"第0行遇到错误数据啦！\",\"image\":4,\"sprite\":1,"
+                         "\"frame\":1}"),
             std::string::npos)
       << run.Out;
   EXPECT_EQ(run.Err, bad + ": 错误的文件标识！\n" + broken +
@@ -102,7 +101,7 @@ TEST_F(TInfoTest, AFolderWithoutSpriteFilesIsAFailureAndTheOthersStillRun) {
   EXPECT_EQ(run.Status, kExitFailure);
   EXPECT_EQ(run.Err, temp_.Path("empty") + ": no .was, .wap or .tcp file in this folder\n");
   EXPECT_NE(run.Out.find("\"error\""), std::string::npos);
-  EXPECT_NE(run.Out.find(",\n  {\"path\": \"" + good + "\""), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find(",\n  {\"path\":\"" + good + "\""), std::string::npos) << run.Out;
 }
 
 TEST_F(TInfoTest, AWalkFailsForADanglingLinkAndEndsALoopWithoutAFailure) {

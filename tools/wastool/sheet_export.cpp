@@ -9,6 +9,7 @@
 #include "tools/wastool/args.h"
 #include "tools/wastool/frames.h"
 #include "tools/wastool/image_writers.h"
+#include "tools/wastool/json.h"
 #include "tools/wastool/png_writer.h"
 #include "tools/wastool/sheet_data.h"
 #include "tools/wastool/sheet_layout.h"
@@ -90,9 +91,9 @@ void ExportSheet(const TWasFile& document, const std::string& base, const TSheet
   if (!request.Data) return;
   // A name that is not UTF-8 keeps its place, its stray bytes shown as U+FFFD.
   const std::string text =
-      SheetData(layout, document.GetHeader(), fs::path(base).filename().string(),
-                RelativePath(sheetPath, *request.Data))
-          .dump(1, ' ', false, nlohmann::json::error_handler_t::replace) +
+      JsonText(SheetData(layout, document.GetHeader(), fs::path(base).filename().string(),
+                         RelativePath(sheetPath, *request.Data)),
+               1) +
       "\n";
   WriteBytes(*request.Data, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }

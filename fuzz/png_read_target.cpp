@@ -1,0 +1,36 @@
+// Reads arbitrary bytes as a PNG file, as pack reads its images; an image that reads is within
+// the size limit and, written again as RGBA, reads back with every pixel the same.
+
+#include <cstring>
+
+#include "fuzz/fuzz_targets.h"
+#include "platform/error.h"
+#include "tools/wastool/frames.h"
+#include "tools/wastool/image_writers.h"
+#include "tools/wastool/png_reader.h"
+
+namespace {
+
+// Larger images are only checked for their size: writing them again would take the time of many
+// smaller inputs.
+constexpr int64_t kMaxRewrittenPixels = int64_t{1} << 20;
+
+}  // namespace
+
+void FuzzPngRead(const uint8_t* data, std::size_t size) {
+  TRaster32 image;
+  try {
+    image = DecodePng({data, size}, "fuzz.png");
+  } catch (const Exception&) {
+    return;
+  }
+  const int64_t pixels = int64_t{image.Width()} * image.Height();
+  FUZZ_CHECK(pixels > 0 && pixels <= kMaxOutputPixels);
+  if (pixels > kMaxRewrittenPixels) return;
+  std::vector<uint8_t> png;
+  EncodePng(image, png);
+  const TRaster32 again = DecodePng(png, "again.png", TImageSize{image.Width(), image.Height()});
+  for (int y = 0; y < image.Height(); ++y)
+    FUZZ_CHECK(std::memcmp(image.ScanLine(y), again.ScanLine(y), 4 * std::size_t(image.Width())) ==
+               0);
+}

@@ -1,0 +1,180 @@
+#include <array>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/output_file.h"
+#include "tools/wastool/command_support.h"
+#include "tools/wastool/commands.h"
+#include "tools/wastool/manifest.h"
+#include "tools/wastool/new_sprite.h"
+#include "tools/wastool/pack.h"
+#include "tools/wastool/png_reader.h"
+#include "tools/wastool/runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kMaxWord = 65535;
+
+TManifest LoadManifest(const fs::path& folder) {
+  const std::string path = (folder / kManifestName).string();
+  const std::vector<uint8_t> text = ReadWholeFile(path);
+  return ReadManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                      path);
+}
+
+// Every PNG file of folder is one that manifest names, and every one it names is there.
+void CheckPngFiles(const fs::path& folder, const TManifest& manifest) {
+  std::set<std::string> named;
+  for (std::size_t i = 0; i < manifest.Images.size(); ++i) {
+    const std::string& file = manifest.Images[i].File;
+    named.insert(file);
+    if (!FileExists((folder / file).string()))
+      throw Exception((folder / file).string() + ": missing (the manifest names it for image " +
+                      std::to_string(i) + ")");
+  }
+  for (const std::string& file : ListFiles(folder.string(), "*.png"))
+    if (!named.count(file))
+      throw Exception((folder / file).string() +
+                      ": not named by the manifest; remove it or name it there");
+}
+
+// --base: the file that was unpacked, which must have the manifest's counts.
+void LoadBase(TWasFile& base, const std::string& path, const TManifest& manifest) {
+  LoadSprite(base, path);
+  if (base.GetSpriteCount() != manifest.Header.SpriteCount ||
+      base.GetFrameCount() != manifest.Header.FrameCount)
+    throw Exception(path + ": has " + std::to_string(base.GetSpriteCount()) + " sprites x " +
+                    std::to_string(base.GetFrameCount()) + " frames, the manifest " +
+                    std::to_string(manifest.Header.SpriteCount) + " x " +
+                    std::to_string(manifest.Header.FrameCount));
+}
+
+std::vector<uint8_t> PackFolder(const fs::path& folder,
+                                const std::optional<std::string>& basePath) {
+  const TManifest manifest = LoadManifest(folder);
+  CheckPngFiles(folder, manifest);
+  TWasFile base;
+  TPalette basePalette{};
+  if (basePath) {
+    LoadBase(base, *basePath, manifest);
+    base.GetPalette(basePalette);
+  }
+  const std::vector<bool> baseMissing = basePath ? MissingSlots(base) : std::vector<bool>();
+  TNearestEntry nearest(manifest.Palette);
+  int64_t cellsLeft = kMaxTotalCells;
+  std::vector<std::optional<TWasImage>> images;
+  for (std::size_t i = 0; i < manifest.Images.size(); ++i) {
+    const TManifestImage& entry = manifest.Images[i];
+    const TRaster32 picture = ReadPngFile((folder / entry.File).string(),
+                                          TImageSize{manifest.CanvasWidth, manifest.CanvasHeight});
+    std::optional<TBaseImage> was;
+    if (basePath && !baseMissing[i]) was.emplace(TBaseImage{base.GetImages()[i], basePalette});
+    images.push_back(RebuildImage(picture, manifest, entry, was, nearest, cellsLeft));
+  }
+  return PackedFile(manifest, images, basePath ? &base : nullptr);
+}
+
+// "SxF" of --grid.
+std::pair<int, int> GridOf(const std::string& text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) throw EUsage("--grid needs SPRITESxFRAMES, not \"" + text + "\"");
+  return {static_cast<int>(ParseInteger(text.substr(0, x), 1, kMaxWord, "--grid SPRITES")),
+          static_cast<int>(ParseInteger(text.substr(x + 1), 1, kMaxWord, "--grid FRAMES"))};
+}
+
+// "X,Y" of --key.
+std::pair<int, int> KeyOf(const TParsedArgs& args) {
+  const auto text = args.Value("--key");
+  if (!text) throw EUsage("--key X,Y is required with --grid");
+  const std::size_t comma = text->find(',');
+  if (comma == std::string::npos) throw EUsage("--key needs X,Y, not \"" + *text + "\"");
+  return {static_cast<int>(ParseInteger(text->substr(0, comma), 0, kMaxWord, "--key X")),
+          static_cast<int>(ParseInteger(text->substr(comma + 1), 0, kMaxWord, "--key Y"))};
+}
+
+std::vector<uint8_t> PackFrames(const TParsedArgs& args, bool dither) {
+  const auto [sprites, frames] = GridOf(*args.Value("--grid"));
+  const auto [keyX, keyY] = KeyOf(args);
+  const std::vector<std::string>& files = args.Positionals();
+  if (files.empty()) throw EUsage("no frame PNG file given");
+  if (files.size() != std::size_t(sprites) * frames)
+    throw Exception("--grid " + std::to_string(sprites) + "x" + std::to_string(frames) + " needs " +
+                    std::to_string(sprites * int64_t{frames}) + " frames, but " +
+                    std::to_string(files.size()) + " are given");
+  std::vector<TFrameCut> cuts;
+  std::optional<TImageSize> size;
+  int64_t cellsLeft = kMaxTotalCells;
+  for (const std::string& file : files) {
+    const TRaster32 frame = ReadPngFile(file, size);
+    if (!size) {
+      if (frame.Width() > kMaxWord || frame.Height() > kMaxWord)
+        throw Exception(file + ": a frame is at most 65535 pixels wide and high");
+      size = TImageSize{frame.Width(), frame.Height()};
+    }
+    cuts.push_back(CutFrame(frame));
+    cellsLeft -= int64_t{cuts.back().Width} * cuts.back().Height;
+    if (cellsLeft < 0)
+      throw Exception(file + ": the frames would hold more pixels than a sprite file loads");
+  }
+  const TWasHeader header = MakeWasHeader(sprites, frames, size->Width, size->Height, keyX, keyY);
+  std::vector<uint8_t> bytes = EncodeWas(SpriteFromFrames(cuts, header, dither));
+  CheckLoads(bytes);
+  return bytes;
+}
+
+int RunPack(const TParsedArgs& args, TToolContext&) {
+  const std::string output = OutputOf(args);
+  const bool force = args.Has("--force");
+  const bool dither = args.Has("--dither");
+  const auto basePath = args.Value("--base");
+  const bool grid = args.Has("--grid");
+  if (grid && basePath) throw EUsage("--base goes with a folder, not with --grid");
+  if (!grid && args.Has("--key")) throw EUsage("--key goes with --grid");
+  if (!grid && args.Positionals().size() != 1)
+    throw EUsage("pack takes one folder (or --grid and frame PNG files)");
+
+  if (!force && FileExists(output))
+    throw Exception("\"" + output + "\" exists; give --force to replace it");
+  const std::vector<uint8_t> bytes =
+      grid ? PackFrames(args, dither) : PackFolder(args.Positionals().front(), basePath);
+  // A sprite file is the user's work, so it is on the disk before it takes its name.
+  TOutputFile file(output, TOutputSync::ToDisk);
+  file.Write(bytes);
+  file.Commit();
+  return kExitOk;
+}
+
+constexpr std::array kPackOptions{kOutputOption,   Valued("--base"), Flag("--dither"),
+                                  Flag("--force"), Valued("--grid"), Valued("--key")};
+
+}  // namespace
+
+const TCommand kPackCommand{
+    "pack", "make a sprite file from an unpacked folder, or from frame PNG files",
+    "usage: wastool pack [--base FILE] [--force] -o OUT DIR\n"
+    "       wastool pack --grid SPRITESxFRAMES --key X,Y [--dither] [--force] -o OUT FRAME.png...\n"
+    "\n"
+    "The first form makes a sprite file again from a folder that 'wastool unpack' wrote: the\n"
+    "manifest's header, extra bytes and palette, and every image from its PNG file. Alpha and\n"
+    "colour go back through the exact inverse of the export (other values round to the\n"
+    "nearest); each pixel takes the palette entry nearest to its colour. An image drawn beyond\n"
+    "its rectangle grows to hold what was drawn.\n"
+    "\n"
+    "The second form makes a new sprite from frames of one size, sprite by sprite, all sharing\n"
+    "one palette: their colours exactly when there are at most 256, otherwise the best 256\n"
+    "that libimagequant finds. Each image is cut to its drawn pixels and keyed so that it lies\n"
+    "where it was on its frame, whose key point is X,Y.\n"
+    "\n"
+    "  --base FILE  the file that was unpacked: images left as they were keep their bytes,\n"
+    "               and edited pixels that still show a cell keep it, palette index included\n"
+    "  --grid SxF   S sprites of F frames each, from S x F frame PNG files\n"
+    "  --key X,Y    the common frame's key point (with --grid)\n"
+    "  --dither     diffuse the error of colours that the palette lacks (with --grid)\n"
+    "  --force      replace OUT if it exists\n"
+    "  -o, --output OUT\n",
+    kPackOptions, RunPack};

@@ -1,0 +1,112 @@
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/output_file.h"
+#include "sprite/tga_names.h"
+#include "tools/wastool/command_support.h"
+#include "tools/wastool/commands.h"
+#include "tools/wastool/image_writers.h"
+#include "tools/wastool/manifest.h"
+#include "tools/wastool/ordered_files.h"
+#include "tools/wastool/runner.h"
+#include "tools/wastool/unpack.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void RemoveFile(const fs::path& path) {
+  std::error_code error;
+  fs::remove(path, error);
+  if (error) throw Exception("cannot remove \"" + path.string() + "\": " + error.message());
+}
+
+// Makes folder ready for manifest's files. A folder that holds an earlier unpack, or a file of
+// the same name as one to be written, is refused without force; with force the earlier unpack's
+// manifest and images are removed first.
+void PrepareFolder(const fs::path& folder, const TManifest& manifest, bool force) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error)
+    throw Exception("cannot create the folder \"" + folder.string() + "\": " + error.message());
+  const fs::path manifestPath = folder / kManifestName;
+  if (FileExists(manifestPath.string())) {
+    if (!force)
+      throw Exception("\"" + folder.string() + "\" holds an unpacked sprite (" + kManifestName +
+                      "); give --force to replace it");
+    const std::vector<uint8_t> text = ReadWholeFile(manifestPath.string());
+    const TManifest earlier =
+        ReadManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                     manifestPath.string());
+    RemoveFile(manifestPath);
+    for (const TManifestImage& image : earlier.Images) RemoveFile(folder / image.File);
+    return;
+  }
+  if (force) return;
+  for (const TManifestImage& image : manifest.Images)
+    if (fs::exists(folder / image.File))
+      throw Exception("\"" + (folder / image.File).string() +
+                      "\" exists; give --force to replace it");
+}
+
+// Draws, encodes and writes every image of manifest on the workers of parts.
+void WriteImages(const TWasFile& document, const TManifest& manifest, const fs::path& folder,
+                 const TFileParts& parts) {
+  WriteFilesInOrder(manifest.Images.size(), parts, [&](std::size_t i) {
+    TRaster32 canvas(manifest.CanvasWidth, manifest.CanvasHeight);
+    RenderOnCanvas(document, manifest, static_cast<int>(i), canvas);
+    std::vector<uint8_t> png;
+    // RGBA whatever the colours, so that an editor opens every file alike.
+    EncodePng(canvas, png, true);
+    auto file = std::make_unique<TOutputFile>((folder / manifest.Images[i].File).string());
+    file->Write(png);
+    return file;
+  });
+}
+
+int RunUnpack(const TParsedArgs& args, TToolContext& context) {
+  const auto out = args.Value("--out");
+  if (!out || out->empty()) throw EUsage("--out DIR is required");
+  const fs::path folder(*out);
+  const bool force = args.Has("--force");
+  const std::string path = SinglePathOf(args);
+  ApplyJobs(args, context);
+
+  return ProcessFileParts(
+      {{path, path, ""}}, context, [&](std::size_t, std::string&, const TFileParts& parts) {
+        TWasFile document;
+        LoadSprite(document, path);
+        const TManifest manifest =
+            ManifestOf(document, TgaBaseName(fs::path(path).filename().string()));
+        PrepareFolder(folder, manifest, force);
+        WriteImages(document, manifest, folder, parts);
+        const std::string text = ManifestText(manifest);
+        WriteBytes((folder / kManifestName).string(),
+                   {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+      });
+}
+
+constexpr std::array kUnpackOptions{Valued("--out"), Flag("--force"), kJobsOption};
+
+}  // namespace
+
+const TCommand kUnpackCommand{
+    "unpack", "write a sprite file's images as PNG files and the rest as a manifest",
+    "usage: wastool unpack [--force] [-j N] --out DIR PATH\n"
+    "\n"
+    "Writes every image of the sprite file as an RGBA PNG file in DIR, named like the TGA\n"
+    "export's files (hero0000.png), all of one size, each image placed by its key point on\n"
+    "one canvas that holds the common frame and every pixel of every image; then\n"
+    "DIR/manifest.json with the header, the extra header bytes, the palette, the canvas and\n"
+    "each image's key point and rectangle. Edit the PNG files, then 'wastool pack DIR -o OUT'\n"
+    "makes a sprite file again.\n"
+    "\n"
+    "  --out DIR    the folder to write into (made if needed)\n"
+    "  --force      replace an earlier unpack in DIR (its PNG files are removed first) or\n"
+    "               files of the same names\n"
+    "  -j, --jobs N images written at once (default: one per core)\n",
+    kUnpackOptions, RunUnpack};

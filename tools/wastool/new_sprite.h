@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/raster.h"
+#include "sprite/was_encoder.h"
+
+// One frame of a new sprite cut to its drawn pixels (coverage above 0): where the cut lies on the
+// frame, and each of its pixels' colour word and coverage (0 where nothing is drawn).
+struct TFrameCut {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;  // 0 when nothing is drawn
+  int Height = 0;
+  std::vector<RGB565> Colours;
+  std::vector<uint8_t> Coverage;
+};
+
+TFrameCut CutFrame(const TRaster32& frame);
+
+// A new sprite of header's counts and frame from cuts, sprite by sprite. Its one palette holds
+// the colour words of every drawn pixel exactly when they are at most 256, sorted; otherwise
+// libimagequant makes it from their histogram (dithered if asked). Each image is its cut, keyed
+// so that it lands where it lay on its frame when the frame's key point is the header's; a frame
+// with nothing drawn is a missing image.
+TWasSource SpriteFromFrames(const std::vector<TFrameCut>& cuts, const TWasHeader& header,
+                            bool dither);

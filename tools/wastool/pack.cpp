@@ -1,0 +1,179 @@
+#include "tools/wastool/pack.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/byte_writer.h"
+#include "platform/error.h"
+#include "sprite/was_encoder.h"
+#include "tools/wastool/command_support.h"
+#include "tools/wastool/export_pixels.h"
+
+namespace {
+
+constexpr std::size_t kColourWords = 65536;
+
+// A rectangle in canvas coordinates; empty when either side is 0 or less.
+struct TCanvasRect {
+  int64_t X = 0, Y = 0, Width = 0, Height = 0;
+  bool Empty() const { return Width <= 0 || Height <= 0; }
+  bool Holds(int64_t x, int64_t y) const {
+    return x >= X && y >= Y && x < X + Width && y < Y + Height;
+  }
+};
+
+TCanvasRect Union(const TCanvasRect& a, const TCanvasRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  const int64_t left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
+  const int64_t right = std::max(a.X + a.Width, b.X + b.Width);
+  const int64_t bottom = std::max(a.Y + a.Height, b.Y + b.Height);
+  return {left, top, right - left, bottom - top};
+}
+
+bool Drawn(const uint8_t* pixel) { return CoverageOf(pixel[3]) != 0; }
+
+// The smallest rectangle that holds every drawn pixel of picture; empty if none.
+TCanvasRect DrawnBounds(const TRaster32& picture) {
+  int left = picture.Width(), right = -1, top = picture.Height(), bottom = -1;
+  for (int y = 0; y < picture.Height(); ++y) {
+    const uint8_t* row = picture.ScanLine(y);
+    for (int x = 0; x < picture.Width(); ++x)
+      if (Drawn(row + 4 * x)) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = y;
+      }
+  }
+  if (right < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+int32_t Checked32(int64_t value, const TManifestImage& entry) {
+  if (value < INT32_MIN || value > INT32_MAX)
+    throw Exception(entry.File + ": the key point would lie out of range");
+  return static_cast<int32_t>(value);
+}
+
+// Base's bytes after its palette with every changed image's record replaced by a new one at
+// the end; head is what comes before the offset table.
+std::vector<uint8_t> PatchedFile(std::vector<uint8_t> head,
+                                 const std::vector<std::optional<TWasImage>>& images,
+                                 const TWasFile& base) {
+  const std::size_t paletteStart = head.size() - sizeof(TPalette);
+  const std::size_t table = head.size();
+  std::vector<uint8_t> bytes = std::move(head);
+  TByteWriter out(bytes);
+  out.Bytes(base.GetBody());
+  const std::vector<bool> missing = MissingSlots(base);
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    if (!images[i]) {
+      if (!missing[i]) out.U32At(table + 4 * i, 0);
+      continue;
+    }
+    if (!missing[i] && SameImage(*images[i], base.GetImages()[i])) continue;
+    out.U32At(table + 4 * i, static_cast<uint32_t>(out.Size() - paletteStart));
+    out.Bytes(EncodeWasImage(*images[i]));
+    // Offsets are 32-bit and the loader takes files up to 2 GiB.
+    if (out.Size() > INT32_MAX) throw Exception("the packed file would be larger than 2 GiB");
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TNearestEntry::TNearestEntry(const TPalette& palette)
+    : palette_(palette), known_(kColourWords, -1) {}
+
+uint8_t TNearestEntry::Of(RGB565 colour) {
+  int16_t& known = known_[colour];
+  if (known >= 0) return static_cast<uint8_t>(known);
+  const TColor want = FilledColor(colour);
+  int best = 0, bestDistance = INT_MAX;
+  for (int i = 0; i < static_cast<int>(palette_.size()) && bestDistance > 0; ++i) {
+    const TColor have = FilledColor(palette_[i]);
+    const int red = want.R - have.R, green = want.G - have.G, blue = want.B - have.B;
+    const int distance = red * red + green * green + blue * blue;
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  known = static_cast<int16_t>(best);
+  return static_cast<uint8_t>(best);
+}
+
+std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest& manifest,
+                                      const TManifestImage& entry,
+                                      const std::optional<TBaseImage>& base, TNearestEntry& nearest,
+                                      int64_t& cellsLeft) {
+  const TCanvasRect given =
+      entry.Missing ? TCanvasRect{} : TCanvasRect{entry.X, entry.Y, entry.Width, entry.Height};
+  const TCanvasRect drawn = DrawnBounds(picture);
+  if (entry.Missing && drawn.Empty()) return std::nullopt;
+  const TCanvasRect rect = Union(given, drawn);
+  if (rect.Empty()) return TWasImage{entry.KeyX, entry.KeyY, entry.Width, entry.Height, {}};
+  if (rect.Width * rect.Height > cellsLeft)
+    throw Exception(entry.File + ": the images would hold more pixels than a sprite file loads");
+  cellsLeft -= rect.Width * rect.Height;
+  // The key point stays on the same canvas point; a missing slot's on the canvas's key point.
+  const int64_t keyX = entry.Missing ? manifest.CanvasKeyX() : entry.X + entry.KeyX;
+  const int64_t keyY = entry.Missing ? manifest.CanvasKeyY() : entry.Y + entry.KeyY;
+  TWasImage image{Checked32(keyX - rect.X, entry),
+                  Checked32(keyY - rect.Y, entry),
+                  static_cast<int32_t>(rect.Width),
+                  static_cast<int32_t>(rect.Height),
+                  {}};
+  image.Cells.resize(static_cast<std::size_t>(rect.Width * rect.Height));
+
+  // Where base's cells lie on the canvas.
+  const TCanvasRect baseRect = base ? TCanvasRect{manifest.CanvasKeyX() - int64_t{base->Image.KeyX},
+                                                  manifest.CanvasKeyY() - int64_t{base->Image.KeyY},
+                                                  base->Image.Width, base->Image.Height}
+                                    : TCanvasRect{};
+  TWasCell* cell = image.Cells.data();
+  for (int64_t y = rect.Y; y < rect.Y + rect.Height; ++y) {
+    const uint8_t* pixel = picture.Pixel(static_cast<int>(rect.X), static_cast<int>(y));
+    for (int64_t x = rect.X; x < rect.X + rect.Width; ++x, pixel += 4, ++cell) {
+      if (baseRect.Holds(x, y)) {
+        const TWasCell was = base->Image.Cells[static_cast<std::size_t>(
+            (y - baseRect.Y) * baseRect.Width + (x - baseRect.X))];
+        if (ExportedPixel(was, base->Palette) ==
+            std::array<uint8_t, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}) {
+          *cell = was;
+          continue;
+        }
+      }
+      const uint8_t coverage = CoverageOf(pixel[3]);
+      if (coverage != 0) *cell = {coverage, nearest.Of(ColourWordOf(pixel[2], pixel[1], pixel[0]))};
+    }
+  }
+  return image;
+}
+
+bool SameImage(const TWasImage& a, const TWasImage& b) {
+  return a.KeyX == b.KeyX && a.KeyY == b.KeyY && a.Width == b.Width && a.Height == b.Height &&
+         a.Cells == b.Cells;
+}
+
+std::vector<uint8_t> PackedFile(const TManifest& manifest,
+                                const std::vector<std::optional<TWasImage>>& images,
+                                const TWasFile* base) {
+  const std::vector<uint8_t> bytes =
+      base ? PatchedFile(EncodeWasHead(manifest.Header, manifest.ExtraHeader, manifest.Palette),
+                         images, *base)
+           : EncodeWas({manifest.Header, manifest.ExtraHeader, manifest.Palette, images});
+  CheckLoads(bytes);
+  return bytes;
+}
+
+void CheckLoads(std::span<const uint8_t> bytes) {
+  TWasFile check;
+  try {
+    check.LoadFromMemory(bytes, "");
+  } catch (const Exception& error) {
+    throw Exception(std::string("the packed file would not load: ") + error.what());
+  }
+}

@@ -1,0 +1,76 @@
+// The viewer's main window opens packed sprite files and shows them as it shows the original.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <vector>
+
+#include "platform/testing/temp_folder.h"
+#include "tools/wastool/image_writers.h"
+#include "tools/wastool/tool.h"
+#include "tools/wastool/wastool_test_support.h"
+#include "ui/status_bar.h"
+#include "viewer/MainForm.h"
+#include "viewer/global.h"
+#include "viewer/windows.h"
+
+using namespace wastool_test;
+
+namespace {
+
+// The program's start-up: the viewer state, the windows, the main window shown.
+class TPackedInViewerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    global_ = std::make_unique<TMyGlobal>();
+    MyGlobal = global_.get();
+    windows_ = CreateWindows();
+    MyGlobal->AttachSurface(Form1);
+    Form1->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
+  }
+  void TearDown() override {
+    MyGlobal->AttachSurface(nullptr);
+    windows_.reset();
+    MyGlobal = nullptr;
+    global_.reset();
+  }
+
+  // Opens path in the window; returns the stage it shows at frame 0.
+  std::vector<uint8_t> Open(const std::string& path, const QString& sprites,
+                            const QString& frames) {
+    EXPECT_NO_THROW(MyGlobal->OpenFile(path));
+    EXPECT_TRUE(MyGlobal->GetLoaded());
+    EXPECT_EQ(Form1->StatusBar1->PanelText(0), QString::fromStdString(path));
+    EXPECT_EQ(Form1->StatusBar1->PanelText(1), sprites);
+    EXPECT_EQ(Form1->StatusBar1->PanelText(2), frames);
+    const TRaster24& stage = MyGlobal->GetStage();
+    return {stage.ScanLine(0), stage.ScanLine(0) + stage.Stride() * stage.Height()};
+  }
+
+  TTempFolder temp_;
+  std::unique_ptr<TMyGlobal> global_;
+  std::unique_ptr<TWindows> windows_;
+};
+
+TEST_F(TPackedInViewerTest, OpensWhatPackMadeAndShowsItAsTheOriginal) {
+  const std::string original = WriteSprite(temp_.Path("hero.was"), SampleSource());
+  ASSERT_EQ(RunTool({"unpack", "--out", temp_.Path("hero"), original}).Status, kExitOk);
+  ASSERT_EQ(RunTool({"pack", "-o", temp_.Path("packed.was"), temp_.Path("hero")}).Status, kExitOk);
+  const std::vector<uint8_t> shown = Open(original, "精灵数: 2", "帧数: 3");
+  EXPECT_EQ(Open(temp_.Path("packed.was"), "精灵数: 2", "帧数: 3"), shown);
+
+  // A new sprite from frames.
+  TRaster32 frame(5, 4);
+  frame.Pixel(2, 1)[1] = frame.Pixel(2, 1)[3] = 255;
+  std::vector<uint8_t> png;
+  EncodePng(frame, png);
+  WriteBytes(temp_.Path("frame.png"), png);
+  ASSERT_EQ(RunTool({"pack", "--grid", "1x2", "--key", "2,3", "-o", temp_.Path("new.was"),
+                     temp_.Path("frame.png"), temp_.Path("frame.png")})
+                .Status,
+            kExitOk);
+  EXPECT_NE(Open(temp_.Path("new.was"), "精灵数: 1", "帧数: 2"), shown);
+}
+
+}  // namespace

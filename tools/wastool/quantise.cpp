@@ -1,0 +1,74 @@
+#include "tools/wastool/quantise.h"
+
+#include <libimagequant.h>
+
+#include <string>
+
+#include "platform/error.h"
+#include "tools/wastool/export_pixels.h"
+
+namespace {
+
+constexpr int kMaxColours = 256;
+constexpr std::size_t kColourWords = 65536;
+
+void Check(liq_error error, const char* step) {
+  if (error != LIQ_OK)
+    throw Exception(std::string("the colour quantiser failed to ") + step + " (error " +
+                    std::to_string(error) + ")");
+}
+
+liq_color OpaqueColour(RGB565 word) {
+  const TColor colour = FilledColor(word);
+  return {colour.R, colour.G, colour.B, 255};
+}
+
+}  // namespace
+
+TQuantiser::TQuantiser(const std::vector<uint32_t>& counts) {
+  attr_ = liq_attr_create();
+  if (!attr_) throw Exception("the colour quantiser cannot start");
+  std::vector<liq_histogram_entry> entries;
+  for (std::size_t word = 0; word < kColourWords; ++word)
+    if (counts[word] > 0)
+      entries.push_back({OpaqueColour(static_cast<RGB565>(word)), counts[word]});
+  liq_histogram* histogram = liq_histogram_create(attr_);
+  liq_error error = liq_set_max_colors(attr_, kMaxColours);
+  if (error == LIQ_OK)
+    error = liq_histogram_add_colors(histogram, attr_, entries.data(),
+                                     static_cast<int>(entries.size()), 0);
+  if (error == LIQ_OK) error = liq_histogram_quantize(histogram, attr_, &result_);
+  liq_histogram_destroy(histogram);
+  if (error != LIQ_OK) liq_attr_destroy(attr_);
+  Check(error, "make a palette");
+}
+
+TQuantiser::~TQuantiser() {
+  liq_result_destroy(result_);
+  liq_attr_destroy(attr_);
+}
+
+TPalette TQuantiser::Palette() const {
+  const liq_palette* found = liq_get_palette(result_);
+  TPalette palette{};
+  for (unsigned i = 0; i < found->count && i < palette.size(); ++i)
+    palette[i] = ColourWordOf(found->entries[i].r, found->entries[i].g, found->entries[i].b);
+  return palette;
+}
+
+std::vector<uint8_t> TQuantiser::Dithered(const std::vector<RGB565>& colours,
+                                          const std::vector<uint8_t>& coverage, int width,
+                                          int height) {
+  std::vector<liq_color> pixels(colours.size(), liq_color{0, 0, 0, 0});
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    if (coverage[i] != 0) pixels[i] = OpaqueColour(colours[i]);
+  liq_image* image = liq_image_create_rgba(attr_, pixels.data(), width, height, 0);
+  if (!image) throw Exception("the colour quantiser cannot take a frame");
+  std::vector<uint8_t> indices(colours.size());
+  liq_error error = liq_set_dithering_level(result_, 1.0f);
+  if (error == LIQ_OK)
+    error = liq_write_remapped_image(result_, image, indices.data(), indices.size());
+  liq_image_destroy(image);
+  Check(error, "remap a frame");
+  return indices;
+}
