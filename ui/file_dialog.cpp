@@ -34,7 +34,8 @@ TFileDialog::TFileDialog(TKind kind, QWidget* owner) : dialog_(new QFileDialog(o
   // Qt's dialog keeps its file list's selection in step with the name box only while the box has
   // the keyboard focus. Typed into without it (a completion list left open held the keyboard),
   // every folder along a typed path stays selected and the dialog takes the first of them for the
-  // chosen file: Open greys out, or Enter changes folder. The box typed into takes the focus.
+  // chosen file: Open greys out when that is the shown folder, else Enter changes to it. The box
+  // typed into takes the focus.
   QObject::connect(nameBox, &QLineEdit::textEdited, nameBox, [nameBox] {
     if (!nameBox->hasFocus()) nameBox->setFocus(Qt::OtherFocusReason);
   });

@@ -145,9 +145,9 @@ TEST_F(FileDialogRunTest, EnterWhileTheCompletionListIsOpenClosesItWithTheDialog
   }
 }
 
-// Every row is one way of giving a full path; each must open with Enter and with Open, also when
+// Every row is one way of giving a path; each must open with Enter and with Open, also when
 // the name box lacks the keyboard focus while typed into.
-TEST_F(FileDialogRunTest, ATypedOrPastedFullPathOpens) {
+TEST_F(FileDialogRunTest, ATypedOrPastedPathOpens) {
   ASSERT_TRUE(QDir(folder_.path()).mkdir("other"));
   const QString shown = PathOf("hero.was"), elsewhere = PathOf("other/hero.tcp");
   for (const QString& path : {shown, elsewhere, PathOf("herald.was")}) {
@@ -162,6 +162,7 @@ TEST_F(FileDialogRunTest, ATypedOrPastedFullPathOpens) {
     TGive Give;
     bool NameBoxFocused;
     TConfirm Confirm;
+    QString Opens = {};  // when not the path given
   } cases[] = {
       {"typed, shown folder, Enter", shown, Typed, true, Enter},
       {"typed, shown folder, Open", shown, Typed, true, OpenButton},
@@ -172,6 +173,9 @@ TEST_F(FileDialogRunTest, ATypedOrPastedFullPathOpens) {
       {"typed unfocused, shown folder, Open", shown, Typed, false, OpenButton},
       {"typed unfocused, other folder, Enter", elsewhere, Typed, false, Enter},
       {"pasted unfocused, other folder, Open", elsewhere, Pasted, false, OpenButton},
+      // Passes through the shown folder itself, which Open once took for the choice.
+      {"typed unfocused, from the shown folder, Open", "./hero.was", Typed, false, OpenButton,
+       shown},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -202,7 +206,7 @@ TEST_F(FileDialogRunTest, ATypedOrPastedFullPathOpens) {
     });
     EXPECT_TRUE(dialog.Execute());
     EXPECT_TRUE(openEnabled);
-    EXPECT_EQ(dialog.FileName(), c.Path);
+    EXPECT_EQ(dialog.FileName(), c.Opens.isEmpty() ? c.Path : c.Opens);
   }
   EXPECT_TRUE(answerer_.Unexpected().isEmpty());
 }

@@ -54,8 +54,8 @@ void LoadBase(TWasFile& base, const std::string& path, const TManifest& manifest
                     std::to_string(manifest.Header.FrameCount));
 }
 
-std::vector<uint8_t> PackFolder(const fs::path& folder,
-                                const std::optional<std::string>& basePath) {
+std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std::string>& basePath,
+                                bool dither) {
   const TManifest manifest = LoadManifest(folder);
   CheckPngFiles(folder, manifest);
   TWasFile base;
@@ -74,7 +74,7 @@ std::vector<uint8_t> PackFolder(const fs::path& folder,
                                           TImageSize{manifest.CanvasWidth, manifest.CanvasHeight});
     std::optional<TBaseImage> was;
     if (basePath && !baseMissing[i]) was.emplace(TBaseImage{base.GetImages()[i], basePalette});
-    images.push_back(RebuildImage(picture, manifest, entry, was, nearest, cellsLeft));
+    images.push_back(RebuildImage(picture, manifest, entry, was, nearest, cellsLeft, dither));
   }
   return PackedFile(manifest, images, basePath ? &base : nullptr);
 }
@@ -141,7 +141,7 @@ int RunPack(const TParsedArgs& args, TToolContext&) {
   if (!force && FileExists(output))
     throw Exception("\"" + output + "\" exists; give --force to replace it");
   const std::vector<uint8_t> bytes =
-      grid ? PackFrames(args, dither) : PackFolder(args.Positionals().front(), basePath);
+      grid ? PackFrames(args, dither) : PackFolder(args.Positionals().front(), basePath, dither);
   // A sprite file is the user's work, so it is on the disk before it takes its name.
   TOutputFile file(output, TOutputSync::ToDisk);
   file.Write(bytes);
@@ -156,7 +156,7 @@ constexpr std::array kPackOptions{kOutputOption,   Valued("--base"), Flag("--dit
 
 const TCommand kPackCommand{
     "pack", "make a sprite file from an unpacked folder, or from frame PNG files",
-    "usage: wastool pack [--base FILE] [--force] -o OUT DIR\n"
+    "usage: wastool pack [--base FILE] [--dither] [--force] -o OUT DIR\n"
     "       wastool pack --grid SPRITESxFRAMES --key X,Y [--dither] [--force] -o OUT FRAME.png...\n"
     "\n"
     "The first form makes a sprite file again from a folder that 'wastool unpack' wrote: the\n"
@@ -174,7 +174,7 @@ const TCommand kPackCommand{
     "               and edited pixels that still show a cell keep it, palette index included\n"
     "  --grid SxF   S sprites of F frames each, from S x F frame PNG files\n"
     "  --key X,Y    the common frame's key point (with --grid)\n"
-    "  --dither     diffuse the error of colours that the palette lacks (with --grid)\n"
+    "  --dither     diffuse the error of colours that the palette lacks over their neighbours\n"
     "  --force      replace OUT if it exists\n"
     "  -o, --output OUT\n",
     kPackOptions, RunPack};

@@ -76,8 +76,8 @@ TWasSource SpriteFromFrames(const std::vector<TFrameCut>& cuts, const TWasHeader
     if (dither)
       for (std::size_t i = 0; i < cuts.size(); ++i)
         if (cuts[i].Width > 0)
-          indices[i] =
-              quantiser->Dithered(cuts[i].Colours, cuts[i].Coverage, cuts[i].Width, cuts[i].Height);
+          indices[i] = quantiser->Dithered(
+              {cuts[i].Colours, cuts[i].Coverage, cuts[i].Width, cuts[i].Height});
     // Remapping refines the palette, so it is taken after.
     palette = quantiser->Palette();
   }

@@ -82,6 +82,45 @@ std::vector<uint8_t> PatchedFile(std::vector<uint8_t> head,
   return bytes;
 }
 
+// Floyd and Steinberg's error diffusion over palette: each pixel of coverage above 0, in rows of
+// width, takes the entry nearest to its colour plus the error passed on to it, and passes its own
+// error on to the pixels right of it and below. A colour the palette holds passes on nothing, so
+// an image of palette colours alone comes out exactly.
+void DiffuseOntoPalette(const std::vector<RGB565>& colours, const std::vector<uint8_t>& coverage,
+                        int width, const TPalette& palette, TNearestEntry& nearest,
+                        std::vector<TWasCell>& cells) {
+  // Error in 16ths for the pixels of this row and the next, red, green and blue, one pixel of
+  // margin on either side.
+  const std::size_t stride = 3 * (static_cast<std::size_t>(width) + 2);
+  std::vector<int> here(stride), below(stride);
+  for (std::size_t row = 0; row * width < colours.size(); ++row) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t k = row * width + x;
+      if (coverage[k] == 0) continue;
+      const TColor colour = FilledColor(colours[k]);
+      int* error = &here[3 * (x + 1)];
+      int wanted[3];
+      const int channels[] = {colour.R, colour.G, colour.B};
+      for (int c = 0; c < 3; ++c) wanted[c] = std::clamp(channels[c] + error[c] / 16, 0, 255);
+      const uint8_t index =
+          nearest.Of(ColourWordOf(static_cast<uint8_t>(wanted[0]), static_cast<uint8_t>(wanted[1]),
+                                  static_cast<uint8_t>(wanted[2])));
+      cells[k] = {coverage[k], index};
+      const TColor got = FilledColor(palette[index]);
+      const int gotChannels[] = {got.R, got.G, got.B};
+      for (int c = 0; c < 3; ++c) {
+        const int left = wanted[c] - gotChannels[c];
+        error[3 + c] += 7 * left;
+        below[3 * x + c] += 3 * left;
+        below[3 * (x + 1) + c] += 5 * left;
+        below[3 * (x + 2) + c] += left;
+      }
+    }
+    std::swap(here, below);
+    std::fill(below.begin(), below.end(), 0);
+  }
+}
+
 }  // namespace
 
 TNearestEntry::TNearestEntry(const TPalette& palette)
@@ -108,7 +147,7 @@ uint8_t TNearestEntry::Of(RGB565 colour) {
 std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest& manifest,
                                       const TManifestImage& entry,
                                       const std::optional<TBaseImage>& base, TNearestEntry& nearest,
-                                      int64_t& cellsLeft) {
+                                      int64_t& cellsLeft, bool dither) {
   const TCanvasRect given =
       entry.Missing ? TCanvasRect{} : TCanvasRect{entry.X, entry.Y, entry.Width, entry.Height};
   const TCanvasRect drawn = DrawnBounds(picture);
@@ -133,22 +172,32 @@ std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest&
                                                   manifest.CanvasKeyY() - int64_t{base->Image.KeyY},
                                                   base->Image.Width, base->Image.Height}
                                     : TCanvasRect{};
-  TWasCell* cell = image.Cells.data();
+  // The colour words and coverage of the pixels that take a palette entry; 0 for the rest.
+  const std::size_t count = image.Cells.size();
+  std::vector<RGB565> colours(count);
+  std::vector<uint8_t> coverage(count);
+  std::size_t k = 0;
   for (int64_t y = rect.Y; y < rect.Y + rect.Height; ++y) {
     const uint8_t* pixel = picture.Pixel(static_cast<int>(rect.X), static_cast<int>(y));
-    for (int64_t x = rect.X; x < rect.X + rect.Width; ++x, pixel += 4, ++cell) {
+    for (int64_t x = rect.X; x < rect.X + rect.Width; ++x, pixel += 4, ++k) {
       if (baseRect.Holds(x, y)) {
         const TWasCell was = base->Image.Cells[static_cast<std::size_t>(
             (y - baseRect.Y) * baseRect.Width + (x - baseRect.X))];
         if (ExportedPixel(was, base->Palette) ==
             std::array<uint8_t, 4>{pixel[0], pixel[1], pixel[2], pixel[3]}) {
-          *cell = was;
+          image.Cells[k] = was;
           continue;
         }
       }
-      const uint8_t coverage = CoverageOf(pixel[3]);
-      if (coverage != 0) *cell = {coverage, nearest.Of(ColourWordOf(pixel[2], pixel[1], pixel[0]))};
+      coverage[k] = CoverageOf(pixel[3]);
+      colours[k] = ColourWordOf(pixel[2], pixel[1], pixel[0]);
     }
+  }
+  if (dither) {
+    DiffuseOntoPalette(colours, coverage, image.Width, manifest.Palette, nearest, image.Cells);
+  } else {
+    for (k = 0; k < count; ++k)
+      if (coverage[k] != 0) image.Cells[k] = {coverage[k], nearest.Of(colours[k])};
   }
   return image;
 }

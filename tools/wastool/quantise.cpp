@@ -23,6 +23,36 @@ liq_color OpaqueColour(RGB565 word) {
   return {colour.R, colour.G, colour.B, 255};
 }
 
+// An image handed to libimagequant, with the pixels it reads from.
+class TLiqImage {
+ public:
+  TLiqImage(liq_attr* attr, const TQuantiserImage& image)
+      : pixels_(image.Colours.size(), liq_color{0, 0, 0, 0}) {
+    for (std::size_t i = 0; i < pixels_.size(); ++i)
+      if (image.Coverage[i] != 0) pixels_[i] = OpaqueColour(image.Colours[i]);
+    image_ = liq_image_create_rgba(attr, pixels_.data(), image.Width, image.Height, 0);
+    if (!image_) throw Exception("the colour quantiser cannot take an image");
+  }
+  ~TLiqImage() { liq_image_destroy(image_); }
+  TLiqImage(const TLiqImage&) = delete;
+  TLiqImage& operator=(const TLiqImage&) = delete;
+  liq_image* get() const { return image_; }
+
+  // Indices into result's palette, with error diffusion.
+  std::vector<uint8_t> Dithered(liq_result* result) const {
+    std::vector<uint8_t> indices(pixels_.size());
+    liq_error error = liq_set_dithering_level(result, 1.0f);
+    if (error == LIQ_OK)
+      error = liq_write_remapped_image(result, image_, indices.data(), indices.size());
+    Check(error, "remap an image");
+    return indices;
+  }
+
+ private:
+  std::vector<liq_color> pixels_;
+  liq_image* image_ = nullptr;
+};
+
 }  // namespace
 
 TQuantiser::TQuantiser(const std::vector<uint32_t>& counts) {
@@ -56,19 +86,6 @@ TPalette TQuantiser::Palette() const {
   return palette;
 }
 
-std::vector<uint8_t> TQuantiser::Dithered(const std::vector<RGB565>& colours,
-                                          const std::vector<uint8_t>& coverage, int width,
-                                          int height) {
-  std::vector<liq_color> pixels(colours.size(), liq_color{0, 0, 0, 0});
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    if (coverage[i] != 0) pixels[i] = OpaqueColour(colours[i]);
-  liq_image* image = liq_image_create_rgba(attr_, pixels.data(), width, height, 0);
-  if (!image) throw Exception("the colour quantiser cannot take a frame");
-  std::vector<uint8_t> indices(colours.size());
-  liq_error error = liq_set_dithering_level(result_, 1.0f);
-  if (error == LIQ_OK)
-    error = liq_write_remapped_image(result_, image, indices.data(), indices.size());
-  liq_image_destroy(image);
-  Check(error, "remap a frame");
-  return indices;
+std::vector<uint8_t> TQuantiser::Dithered(const TQuantiserImage& image) {
+  return TLiqImage(attr_, image).Dithered(result_);
 }

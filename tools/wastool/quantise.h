@@ -7,7 +7,17 @@
 #include "sprite/was.h"
 
 struct liq_attr;
+struct liq_image;
 struct liq_result;
+
+// The pixels of a width x height image as libimagequant takes them: colour words taken as opaque,
+// pixels not drawn (coverage 0) transparent.
+struct TQuantiserImage {
+  const std::vector<RGB565>& Colours;
+  const std::vector<uint8_t>& Coverage;
+  int Width = 0;
+  int Height = 0;
+};
 
 // libimagequant's palette of at most 256 colours for one histogram of opaque colour words.
 class TQuantiser {
@@ -20,10 +30,8 @@ class TQuantiser {
 
   // The palette as it stands: remapping refines it. Entries past the colours found are 0.
   TPalette Palette() const;
-  // Palette indices of a width x height image of colour words with error diffusion; pixels not
-  // drawn take part as transparent and their indices mean nothing.
-  std::vector<uint8_t> Dithered(const std::vector<RGB565>& colours,
-                                const std::vector<uint8_t>& coverage, int width, int height);
+  // Palette indices of image with error diffusion; the indices of pixels not drawn mean nothing.
+  std::vector<uint8_t> Dithered(const TQuantiserImage& image);
 
  private:
   liq_attr* attr_ = nullptr;

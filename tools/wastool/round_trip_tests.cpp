@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "fuzz/seeds.h"
 #include "sprite/testing/sprite_test_support.h"
@@ -142,6 +143,12 @@ class TRoundTripTest : public testing::Test {
     ASSERT_EQ(run.Status, kExitOk) << run.Err;
     EXPECT_TRUE(SameDrawing(original, *Load(packed)));
 
+    // Every colour is in the palette, so error diffusion has nothing to spread.
+    const std::string dithered = temp_.Path(name + ".dithered.was");
+    run = RunTool({"pack", "--dither", "-o", dithered, folder});
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
+    EXPECT_TRUE(SameDrawing(original, *Load(dithered)));
+
     const std::string based = temp_.Path(name + ".based.was");
     run = RunTool({"pack", "--base", input, "-o", based, folder});
     ASSERT_EQ(run.Status, kExitOk) << run.Err;
@@ -267,6 +274,41 @@ TEST_F(TRoundTripTest, EditedPixelsComeBackAsDrawnAndTheRestKeepsItsCellsAndReco
     EXPECT_EQ(ExportedPixel(expected.Cells[i], source.Palette),
               ExportedPixel(image.Cells[i], source.Palette))
         << i;
+}
+
+TEST_F(TRoundTripTest, DitherSpreadsAColourThePaletteLacksOverTheEntriesAroundIt) {
+  TWasSource source;
+  source.Header = MakeWasHeader(1, 1, 16, 16, 0, 0);
+  for (int i = 0; i < 256; ++i) source.Palette[i] = MakeRgb565(i / 8, i / 4, i / 8);
+  source.Images = {TWasImage{0, 0, 16, 16, std::vector<TWasCell>(256, TWasCell{32, 0})}};
+  const std::string input = WriteSprite(temp_.Path("grey.was"), source);
+  const std::string folder = temp_.Path("grey");
+  ASSERT_EQ(RunTool({"unpack", "--out", folder, input}).Status, kExitOk);
+  // A grey halfway between two entries' greys (66 and 74 in every channel).
+  TRaster32 picture(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      std::copy_n(std::array<uint8_t, 4>{70, 70, 70, 255}.data(), 4, picture.Pixel(x, y));
+  WritePng(folder + "/grey0000.png", picture);
+
+  double mean[2] = {};
+  for (const bool dither : {false, true}) {
+    SCOPED_TRACE(dither);
+    const std::string out = temp_.Path(dither ? "dithered.was" : "nearest.was");
+    std::vector<std::string> args = {"pack", "-o", out, folder};
+    if (dither) args.push_back("--dither");
+    const TRunResult run = RunTool(args);
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
+    const std::unique_ptr<TWasFile> packed = Load(out);
+    std::set<int> indices;
+    for (const TWasCell cell : packed->GetImages()[0].Cells) {
+      EXPECT_EQ(cell.Alpha, 32);
+      indices.insert(cell.Index);
+      mean[dither] += FilledColor(source.Palette[cell.Index]).G / 256.0;
+    }
+    EXPECT_EQ(indices.size() > 1, dither);
+  }
+  EXPECT_LT(std::abs(mean[true] - 70), std::abs(mean[false] - 70));
 }
 
 }  // namespace
