@@ -66,7 +66,7 @@ completed=$(PATH="$stage/bin:$PATH" bash -c '
 # Every command of the installed program that starts with p, and nothing else.
 listed=$("$stage/bin/wastool" --help | sed -n '/^commands:$/,/^$/s/^  \(p[a-z-]*\) .*/\1/p' | sort)
 [ "$completed" = "$listed" ] || fail "completion of 'wastool p' gave: $completed"
-for command in png palette; do
+for command in png pack palette; do
   grep -qx "$command" <<<"$completed" || fail "completion of 'wastool p' lacks $command"
 done
 

@@ -82,11 +82,15 @@ cp "$cache"/archives/*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
 cp "$deb" "$build/samples/gem_8x8.was" "$root/tmp/"
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root "$@"; }
 in_root apt-get update -qq >/dev/null || skip "apt-get update in the root failed"
-# Downloads are kept (apt drops them by default) so that the next run need not fetch them.
-in_root sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt install -y -qq \
-  --no-install-recommends -o APT::Keep-Downloaded-Packages=true ./$(basename "$deb")" \
-  >"$cache/apt.log" 2>&1 || fail "apt install failed: $(tail -n 5 "$cache/apt.log")"
-cp -n "$root"/var/cache/apt/archives/*.deb "$cache/archives/"
+# apt install in the root's /tmp, keeping the downloads (apt drops them by default) so that the
+# next run need not fetch them.
+apt_install() {
+  in_root sh -c "cd /tmp && DEBIAN_FRONTEND=noninteractive apt install -y -qq \
+    --no-install-recommends -o APT::Keep-Downloaded-Packages=true $*" >"$cache/apt.log" 2>&1 ||
+    fail "apt install $* failed: $(tail -n 5 "$cache/apt.log")"
+  cp -n "$root"/var/cache/apt/archives/*.deb "$cache/archives/"
+}
+apt_install "./$(basename "$deb")"
 echo "installed with its dependencies in $((SECONDS - install_started)) s"
 
 echo "-- installed programs"
@@ -106,6 +110,16 @@ grep -q 'openat(.*"/tmp/gem_8x8.was", O_RDONLY.*= [0-9]' "$cache/vistel.trace" |
   fail "vistel did not open the file it was given"
 ! grep -q 'qm not found' "$cache/vistel.log" || fail "$(grep 'qm not found' "$cache/vistel.log")"
 echo "vistel /tmp/gem_8x8.was ran offscreen for 10 s after reading the file"
+
+echo "-- Debian's triggers refresh the file type and desktop databases"
+apt_install shared-mime-info desktop-file-utils
+mime_type=$root/usr/share/mime/image/x-was-sprite.xml
+desktop_cache=$root/usr/share/applications/mimeinfo.cache
+rm -f "$mime_type" "$desktop_cache"
+apt_install --reinstall "./$(basename "$deb")"
+[ -f "$mime_type" ] || fail "installing the package left the file type out of the MIME database"
+grep -q '^image/x-was-sprite=.*org\.example\.vistel\.Vistel\.desktop' "$desktop_cache" ||
+  fail "installing the package left the desktop entry out of the desktop database"
 
 echo "check-package: the package installs and runs in a fresh Debian 12 root" \
   "($((SECONDS - started)) s)"
