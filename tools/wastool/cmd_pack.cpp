@@ -20,13 +20,6 @@ namespace {
 
 constexpr int64_t kMaxWord = 65535;
 
-TManifest LoadManifest(const fs::path& folder) {
-  const std::string path = (folder / kManifestName).string();
-  const std::vector<uint8_t> text = ReadWholeFile(path);
-  return ReadManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                      path);
-}
-
 // Every PNG file of folder is one that manifest names, and every one it names is there.
 void CheckPngFiles(const fs::path& folder, const TManifest& manifest) {
   std::set<std::string> named;
@@ -56,7 +49,7 @@ void LoadBase(TWasFile& base, const std::string& path, const TManifest& manifest
 
 std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std::string>& basePath,
                                 bool dither) {
-  const TManifest manifest = LoadManifest(folder);
+  const TManifest manifest = ReadManifestFile((folder / kManifestName).string());
   CheckPngFiles(folder, manifest);
   TWasFile base;
   TPalette basePalette{};

@@ -38,10 +38,7 @@ void PrepareFolder(const fs::path& folder, const TManifest& manifest, bool force
     if (!force)
       throw Exception("\"" + folder.string() + "\" holds an unpacked sprite (" + kManifestName +
                       "); give --force to replace it");
-    const std::vector<uint8_t> text = ReadWholeFile(manifestPath.string());
-    const TManifest earlier =
-        ReadManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                     manifestPath.string());
+    const TManifest earlier = ReadManifestFile(manifestPath.string());
     RemoveFile(manifestPath);
     for (const TManifestImage& image : earlier.Images) RemoveFile(folder / image.File);
     return;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/error.h"
+#include "platform/files.h"
 #include "tools/wastool/frames.h"
 #include "tools/wastool/json.h"
 
@@ -220,4 +221,10 @@ TManifest ReadManifest(std::string_view text, const std::string& name) {
       image.Fail(image.Path("file"), "names the file of an earlier image");
   }
   return manifest;
+}
+
+TManifest ReadManifestFile(const std::string& path) {
+  const std::vector<uint8_t> text = ReadWholeFile(path);
+  return ReadManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                      path);
 }

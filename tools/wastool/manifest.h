@@ -49,3 +49,6 @@ std::string ManifestText(const TManifest& manifest);
 // Reads manifest text; name is the file it came from. Every field is checked: an error names the
 // file and the field. What it returns is a manifest that ManifestText writes back as it was read.
 TManifest ReadManifest(std::string_view text, const std::string& name);
+
+// Reads the manifest file at path.
+TManifest ReadManifestFile(const std::string& path);
