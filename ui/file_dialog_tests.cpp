@@ -113,7 +113,9 @@ struct TDialogParts {
 TDialogParts PartsOf(QWidget* modal) {
   auto* nameBox = modal->findChild<QLineEdit*>("fileNameEdit");
   auto* buttons = modal->findChild<QDialogButtonBox*>("buttonBox");
-  return {nameBox, nameBox->completer()->popup(), buttons->button(QDialogButtonBox::Open),
+  const bool save = qobject_cast<QFileDialog*>(modal)->acceptMode() == QFileDialog::AcceptSave;
+  return {nameBox, nameBox->completer()->popup(),
+          buttons->button(save ? QDialogButtonBox::Save : QDialogButtonBox::Open),
           buttons->button(QDialogButtonBox::Cancel)};
 }
 
@@ -145,9 +147,9 @@ TEST_F(FileDialogRunTest, EnterWhileTheCompletionListIsOpenClosesItWithTheDialog
   }
 }
 
-// Every row is one way of giving a path; each must open with Enter and with Open, also when
-// the name box lacks the keyboard focus while typed into.
-TEST_F(FileDialogRunTest, ATypedOrPastedPathOpens) {
+// Every row is one way of giving a path; each must be taken with Enter and with Open (or Save),
+// also when the name box lacks the keyboard focus while typed into.
+TEST_F(FileDialogRunTest, ATypedOrPastedPathIsTaken) {
   ASSERT_TRUE(QDir(folder_.path()).mkdir("other"));
   const QString shown = PathOf("hero.was"), elsewhere = PathOf("other/hero.tcp");
   for (const QString& path : {shown, elsewhere, PathOf("herald.was")}) {
@@ -163,6 +165,7 @@ TEST_F(FileDialogRunTest, ATypedOrPastedPathOpens) {
     bool NameBoxFocused;
     TConfirm Confirm;
     QString Opens = {};  // when not the path given
+    TFileDialog::TKind Kind = TFileDialog::TKind::Open;
   } cases[] = {
       {"typed, shown folder, Enter", shown, Typed, true, Enter},
       {"typed, shown folder, Open", shown, Typed, true, OpenButton},
@@ -176,12 +179,19 @@ TEST_F(FileDialogRunTest, ATypedOrPastedPathOpens) {
       // Passes through the shown folder itself, which Open once took for the choice.
       {"typed unfocused, from the shown folder, Open", "./hero.was", Typed, false, OpenButton,
        shown},
+      {"save as, typed unfocused, a new file, Enter",
+       PathOf("other/copy.was"),
+       Typed,
+       false,
+       Enter,
+       {},
+       TFileDialog::TKind::Save},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    TFileDialog dialog(TFileDialog::TKind::Open, &owner_);
+    TFileDialog dialog(c.Kind, &owner_);
     dialog.SetFilter("*.was;*.wap;*.tcp|*.was;*.wap;*.tcp|*.*|*.*");
-    bool openEnabled = false;
+    bool acceptEnabled = false;
     answerer_.Then([&](QWidget* modal) {
       const TDialogParts parts = PartsOf(modal);
       auto* files = qobject_cast<QFileDialog*>(modal);
@@ -197,7 +207,7 @@ TEST_F(FileDialogRunTest, ATypedOrPastedPathOpens) {
         QTest::keySequence(parts.NameBox, QKeySequence::Paste);
       }
       parts.Completions->hide();
-      openEnabled = parts.Accept->isEnabled();
+      acceptEnabled = parts.Accept->isEnabled();
       if (c.Confirm == Enter)
         QTest::keyClick(parts.NameBox, Qt::Key_Return);
       else
@@ -205,7 +215,7 @@ TEST_F(FileDialogRunTest, ATypedOrPastedPathOpens) {
       if (modal->isVisible()) files->reject();
     });
     EXPECT_TRUE(dialog.Execute());
-    EXPECT_TRUE(openEnabled);
+    EXPECT_TRUE(acceptEnabled);
     EXPECT_EQ(dialog.FileName(), c.Opens.isEmpty() ? c.Path : c.Opens);
   }
   EXPECT_TRUE(answerer_.Unexpected().isEmpty());
