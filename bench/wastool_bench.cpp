@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "bench/bench_sprites.h"
-#include "platform/files.h"
 #include "sprite/was_encoder.h"
 #include "tools/wastool/tool.h"
 
@@ -45,84 +45,48 @@ TWasImage BlobImage(int sprite, int frame, std::mt19937& random) {
   return image;
 }
 
-class TSpriteFolder {
+// A folder below the system's temporary folder, filled when made and removed at the end.
+class TBenchFolder {
  public:
-  TSpriteFolder() : root_(fs::temp_directory_path() / "wastool-bench-sprites") {
+  TBenchFolder(const std::string& name, const std::function<void(const TBenchFolder&)>& fill)
+      : root_(fs::temp_directory_path() / name) {
     fs::remove_all(root_);
     fs::create_directories(root_);
-    std::mt19937 random(7);
-    for (int file = 0; file < kFiles; ++file) {
-      TWasSource source;
-      source.Header = MakeWasHeader(kSprites, kFrames, kFrameSize, kFrameSize, kFrameSize / 2,
-                                    kFrameSize * 3 / 4);
-      for (int i = 0; i < 256; ++i) source.Palette[i] = static_cast<RGB565>(i * 0x0841 + file);
-      for (int s = 0; s < kSprites; ++s)
-        for (int f = 0; f < kFrames; ++f) source.Images.push_back(BlobImage(s, f, random));
-      const std::vector<uint8_t> bytes = EncodeWas(source);
-      const std::span<const uint8_t> parts[] = {bytes};
-      ReplaceFile((root_ / ("sprite" + std::to_string(file) + ".was")).string(), parts);
-    }
+    fill(*this);
   }
-  ~TSpriteFolder() { fs::remove_all(root_); }
+  ~TBenchFolder() { fs::remove_all(root_); }
+  TBenchFolder(const TBenchFolder&) = delete;
+  TBenchFolder& operator=(const TBenchFolder&) = delete;
+
   std::string Path() const { return root_.string(); }
-  std::string OutPath() const { return (root_ / "out").string(); }
+  std::string Path(const std::string& name) const { return (root_ / name).string(); }
 
  private:
   fs::path root_;
 };
 
-const TSpriteFolder& Folder() {
-  static const TSpriteFolder folder;
+// kFiles files of kSprites x kFrames blobs.
+void WriteBlobFiles(const TBenchFolder& folder) {
+  std::mt19937 random(7);
+  for (int file = 0; file < kFiles; ++file) {
+    TWasSource source;
+    source.Header = MakeWasHeader(kSprites, kFrames, kFrameSize, kFrameSize, kFrameSize / 2,
+                                  kFrameSize * 3 / 4);
+    for (int i = 0; i < 256; ++i) source.Palette[i] = static_cast<RGB565>(i * 0x0841 + file);
+    for (int s = 0; s < kSprites; ++s)
+      for (int f = 0; f < kFrames; ++f) source.Images.push_back(BlobImage(s, f, random));
+    WriteSprite(folder.Path("sprite" + std::to_string(file) + ".was"), source);
+  }
+}
+
+const TBenchFolder& Folder() {
+  static const TBenchFolder folder("wastool-bench-sprites", WriteBlobFiles);
   return folder;
 }
 
-void RunTool(benchmark::State& state, std::vector<std::string> args) {
-  const TSpriteFolder& folder = Folder();
-  args.push_back(folder.Path());
-  for (auto _ : state) {
-    std::ostringstream out, err;
-    TToolContext context{out, err, false, static_cast<unsigned>(state.range(0))};
-    if (RunWastool(args, context) != kExitOk) state.SkipWithError(err.str().c_str());
-  }
-  state.SetItemsProcessed(state.iterations() * kFiles * kSprites * kFrames);
-  state.counters["files/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kFiles),
-                                                 benchmark::Counter::kIsRate);
-}
-
-// Jobs 0 means one worker a core.
-void BM_PngFolder(benchmark::State& state) { RunTool(state, {"png", "--out", Folder().OutPath()}); }
-BENCHMARK(BM_PngFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_TgaFolder(benchmark::State& state) { RunTool(state, {"tga"}); }
-BENCHMARK(BM_TgaFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_InfoFolder(benchmark::State& state) { RunTool(state, {"info", "--json"}); }
-BENCHMARK(BM_InfoFolder)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// One file of 8 directions x 30 frames of 400 x 400.
-class TBigFile {
- public:
-  TBigFile() : root_(fs::temp_directory_path() / "wastool-bench-big") {
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    WriteSprite(Path(), FigureSprite({400, 30, 1000}));
-  }
-  ~TBigFile() { fs::remove_all(root_); }
-  std::string Path() const { return (root_ / "big.was").string(); }
-  std::string OutPath(const std::string& name) const { return (root_ / name).string(); }
-
- private:
-  fs::path root_;
-};
-
-const TBigFile& BigFile() {
-  static const TBigFile file;
-  return file;
-}
-
-// Jobs 1 against 0 (one worker a core) gives the speed-up on this machine.
-void RunOnBigFile(benchmark::State& state, std::vector<std::string> args) {
-  args.push_back(BigFile().Path());
+// Runs the tool on args and path once an iteration, on state.range(0) workers (0: one a core).
+void RunOn(benchmark::State& state, std::vector<std::string> args, const std::string& path) {
+  args.push_back(path);
   for (auto _ : state) {
     std::ostringstream out, err;
     TToolContext context{out, err, false, static_cast<unsigned>(state.range(0))};
@@ -131,18 +95,47 @@ void RunOnBigFile(benchmark::State& state, std::vector<std::string> args) {
   state.counters["cores"] = std::thread::hardware_concurrency();
 }
 
+void RunTool(benchmark::State& state, const std::vector<std::string>& args) {
+  RunOn(state, args, Folder().Path());
+  state.SetItemsProcessed(state.iterations() * kFiles * kSprites * kFrames);
+  state.counters["files/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kFiles),
+                                                 benchmark::Counter::kIsRate);
+}
+
+// Jobs 0 means one worker a core.
+void BM_PngFolder(benchmark::State& state) {
+  RunTool(state, {"png", "--out", Folder().Path("out")});
+}
+BENCHMARK(BM_PngFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TgaFolder(benchmark::State& state) { RunTool(state, {"tga"}); }
+BENCHMARK(BM_TgaFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_InfoFolder(benchmark::State& state) { RunTool(state, {"info", "--json"}); }
+BENCHMARK(BM_InfoFolder)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One file of 8 directions x 30 frames of 400 x 400; jobs 1 against 0 gives the speed-up of one
+// big file on this machine.
+const TBenchFolder& BigFile() {
+  static const TBenchFolder folder("wastool-bench-big", [](const TBenchFolder& made) {
+    WriteSprite(made.Path("big.was"), FigureSprite({400, 30, 1000}));
+  });
+  return folder;
+}
+
 void BM_PngBigFile(benchmark::State& state) {
-  RunOnBigFile(state, {"png", "--out", BigFile().OutPath("png")});
+  RunOn(state, {"png", "--out", BigFile().Path("png")}, BigFile().Path("big.was"));
 }
 BENCHMARK(BM_PngBigFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AnimAllSpritesBigFile(benchmark::State& state) {
-  RunOnBigFile(state, {"anim", "--sprite", "all", "-o", BigFile().OutPath("x.webp")});
+  RunOn(state, {"anim", "--sprite", "all", "-o", BigFile().Path("x.webp")},
+        BigFile().Path("big.was"));
 }
 BENCHMARK(BM_AnimAllSpritesBigFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SheetBigFile(benchmark::State& state) {
-  RunOnBigFile(state, {"png", "--sheet", "--out", BigFile().OutPath("sheet")});
+  RunOn(state, {"png", "--sheet", "--out", BigFile().Path("sheet")}, BigFile().Path("big.was"));
 }
 BENCHMARK(BM_SheetBigFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -65,6 +65,8 @@ TEST_F(TExportTest, SheetHasSpritesAsRowsAndFramesAsColumns) {
   ASSERT_EQ(RunTool({"png", "--sheet", path}).Status, kExitOk);
   EXPECT_FALSE(fs::exists(temp_.Path("hero0000.png")));
   const TRaster32 sheet = ReadPng(temp_.Path("hero.png"));
+  // Few colours: the sheet is written with a palette, as single images are.
+  EXPECT_EQ(ReadBytes(temp_.Path("hero.png")).at(25), 3);
   ASSERT_EQ(sheet.Width(), 3 * 16);
   ASSERT_EQ(sheet.Height(), 2 * 12);
   for (int i = 0; i < 6; ++i) {

@@ -30,6 +30,15 @@ void RunOrdered(std::size_t count, unsigned jobs, const std::function<void(std::
                 const std::function<void(std::size_t)>& onDone) {
   if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, count));
+  if (jobs <= 1) {
+    // One worker: the calling thread does the work itself.
+    for (std::size_t i = 0; i < count; ++i) {
+      work(i);
+      emit(i);
+      onDone(i + 1);
+    }
+    return;
+  }
   const std::size_t ahead = kAheadPerWorker * jobs;
   std::vector<std::exception_ptr> errors(count);
   std::vector<char> finished(count, 0);

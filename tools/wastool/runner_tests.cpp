@@ -39,13 +39,14 @@ TEST(TRunOrderedTest, ResultsComeOutInOrderWhateverOrderTheyFinishIn) {
 TEST(TRunOrderedTest, AFailureEmitsEverythingBeforeItAndStartsNothingMore) {
   constexpr std::size_t kCount = 1000;
   constexpr std::size_t kFailing = 10;
-  for (const bool inEmit : {false, true}) {
-    SCOPED_TRACE(inEmit ? "emit fails" : "work fails");
+  for (const auto& [inEmit, jobs] : {std::pair{false, 4u}, {true, 4u}, {false, 1u}, {true, 1u}}) {
+    SCOPED_TRACE(std::string(inEmit ? "emit fails" : "work fails") + " on " + std::to_string(jobs) +
+                 " workers");
     std::atomic<std::size_t> started{0};
     std::vector<std::size_t> emitted;
     try {
       RunOrdered(
-          kCount, 4,
+          kCount, jobs,
           [&](std::size_t i) {
             ++started;
             // The items before the failing one finish after it.
