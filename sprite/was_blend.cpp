@@ -5,10 +5,7 @@
 #endif
 
 void BlendBytesScalar(uint8_t* d, const uint8_t* s, const uint8_t* a, std::size_t n) {
-  for (std::size_t k = 0; k < n; ++k) {
-    const int t = ((s[k] & ~kFlagBits) - d[k]) * a[k];
-    d[k] = static_cast<uint8_t>(d[k] + ((t + ((t >> 31) & 31)) >> 5));
-  }
+  for (std::size_t k = 0; k < n; ++k) d[k] = BlendChannel(d[k], s[k] & ~kFlagBits, a[k]);
 }
 
 #if defined(__x86_64__)

@@ -9,6 +9,13 @@ inline constexpr uint8_t kOpaqueFlag = 0x01;   // alpha 32
 inline constexpr uint8_t kPartialFlag = 0x02;  // alpha 1..31
 inline constexpr uint8_t kFlagBits = kOpaqueFlag | kPartialFlag;
 
+// d + (s - d) * a / 32 for a in 0..32, the division truncating toward zero (a negative product
+// is raised by 31 before the arithmetic shift): the stage's blend of one channel.
+inline uint8_t BlendChannel(int d, int s, int a) {
+  const int t = (s - d) * a;
+  return static_cast<uint8_t>(d + ((t + ((t >> 31) & 31)) >> 5));
+}
+
 // With c = s[k] without its flags: d[k] = d[k] + (c - d[k]) * a[k] / 32 for k in [0, n), the
 // division truncating toward zero; a[k] lies in 0..32 and s[k]'s flags match it. Touches no byte
 // outside the three ranges.

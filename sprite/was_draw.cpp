@@ -38,12 +38,6 @@ void FilledColours(const TPalette& palette, uint32_t (&colours)[256]) {
   for (int i = 0; i < 256; ++i) colours[i] = PixelWord(FilledColor(palette[i]));
 }
 
-// d + (s - d) * a / 32, the division truncating toward zero.
-inline uint8_t Blend(int d, int s, int a) {
-  const int t = (s - d) * a;
-  return static_cast<uint8_t>(d + ((t + ((t >> 31) & 31)) >> 5));
-}
-
 // The rule cell by cell over rows [sy0, h) and columns [sx0, w), for an image too large for a
 // drawing aid; the drawing aid must give the same pixels.
 void BlendCells(const TWasImage& img, const TClip& c, TRaster24& target, const TPalette& palette) {
@@ -55,9 +49,9 @@ void BlendCells(const TWasImage& img, const TClip& c, TRaster24& target, const T
     for (int64_t sx = c.sx0; sx < c.w; ++sx, d += 3) {
       const TColor s = colours[cells[sx].Index];
       const int a = cells[sx].Alpha;
-      d[0] = Blend(d[0], s.B, a);
-      d[1] = Blend(d[1], s.G, a);
-      d[2] = Blend(d[2], s.R, a);
+      d[0] = BlendChannel(d[0], s.B, a);
+      d[1] = BlendChannel(d[1], s.G, a);
+      d[2] = BlendChannel(d[2], s.R, a);
     }
   }
 }

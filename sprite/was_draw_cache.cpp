@@ -41,9 +41,9 @@ void MakeAlpha(const TWasImage& image, std::size_t size, TWasDrawBytes& out) {
 }
 
 void MakeColours(const TWasImage& image, const TPalette& palette, TWasDrawBytes& out) {
-  // The two low bits of each channel are left for the cell's flags.
+  // Shifted up, each channel leaves its two low bits for the cell's flags.
   uint32_t colours[256];
-  ShiftedColours(palette, colours);
+  for (int i = 0; i < 256; ++i) colours[i] = PixelWord(ShiftedColor(palette[i]));
   // The flags of each alpha in all three bytes.
   uint32_t flags[256] = {};
   for (int a = 1; a < 32; ++a) flags[a] = kPartialFlag * 0x010101u;
@@ -63,10 +63,6 @@ void MakeColours(const TWasImage& image, const TPalette& palette, TWasDrawBytes&
 }
 
 }  // namespace
-
-void ShiftedColours(const TPalette& palette, uint32_t (&colours)[256]) {
-  for (int i = 0; i < 256; ++i) colours[i] = PixelWord(ShiftedColor(palette[i]));
-}
 
 void TWasDrawCache::Clear() {
   images_.clear();

@@ -28,10 +28,6 @@ struct TWasDrawBytes {
   uint64_t PaletteGeneration = 0;  // the palette Colour was made from
 };
 
-// Blue in bits 0-7, green 8-15, red 16-23: each channel of each entry shifted up, its low bits
-// left empty.
-void ShiftedColours(const TPalette& palette, uint32_t (&colours)[256]);
-
 // The drawing aids of the images drawn since the last load, each made on its first draw and its
 // colours made again on the first draw after a palette change.
 class TWasDrawCache {

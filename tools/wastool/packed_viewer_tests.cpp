@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <vector>
 
 #include "platform/testing/temp_folder.h"
@@ -10,32 +9,16 @@
 #include "tools/wastool/tool.h"
 #include "tools/wastool/wastool_test_support.h"
 #include "ui/status_bar.h"
-#include "viewer/MainForm.h"
-#include "viewer/global.h"
-#include "viewer/windows.h"
+#include "viewer/window_test_support.h"
 
-using namespace wastool_test;
+using wastool_test::RunTool;
+using wastool_test::SampleSource;
 
 namespace {
 
-// The program's start-up: the viewer state, the windows, the main window shown.
-class TPackedInViewerTest : public testing::Test {
+// The program's start-up (the shared window fixture), and a folder for the files packed.
+class TPackedInViewerTest : public WindowTest {
  protected:
-  void SetUp() override {
-    global_ = std::make_unique<TMyGlobal>();
-    MyGlobal = global_.get();
-    windows_ = CreateWindows();
-    MyGlobal->AttachSurface(Form1);
-    Form1->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
-  }
-  void TearDown() override {
-    MyGlobal->AttachSurface(nullptr);
-    windows_.reset();
-    MyGlobal = nullptr;
-    global_.reset();
-  }
-
   // Opens path in the window; returns the stage it shows at frame 0.
   std::vector<uint8_t> Open(const std::string& path, const QString& sprites,
                             const QString& frames) {
@@ -49,12 +32,10 @@ class TPackedInViewerTest : public testing::Test {
   }
 
   TTempFolder temp_;
-  std::unique_ptr<TMyGlobal> global_;
-  std::unique_ptr<TWindows> windows_;
 };
 
 TEST_F(TPackedInViewerTest, OpensWhatPackMadeAndShowsItAsTheOriginal) {
-  const std::string original = WriteSprite(temp_.Path("hero.was"), SampleSource());
+  const std::string original = wastool_test::WriteSprite(temp_.Path("hero.was"), SampleSource());
   ASSERT_EQ(RunTool({"unpack", "--out", temp_.Path("hero"), original}).Status, kExitOk);
   ASSERT_EQ(RunTool({"pack", "-o", temp_.Path("packed.was"), temp_.Path("hero")}).Status, kExitOk);
   const std::vector<uint8_t> shown = Open(original, "精灵数: 2", "帧数: 3");

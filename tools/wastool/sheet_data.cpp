@@ -4,8 +4,6 @@
 #error "WASTOOL_VERSION must be defined by the build"
 #endif
 
-using nlohmann::ordered_json;
-
 namespace {
 
 // The viewer shows ten frames a second.
@@ -15,22 +13,22 @@ TSheetRect Enlarged(const TSheetRect& rect, int scale) {
   return {rect.X * scale, rect.Y * scale, rect.W * scale, rect.H * scale};
 }
 
-ordered_json Rect(const TSheetRect& rect) {
+TJson Rect(const TSheetRect& rect) {
   return {{"x", rect.X}, {"y", rect.Y}, {"w", rect.W}, {"h", rect.H}};
 }
 
-ordered_json Size(int64_t w, int64_t h) { return {{"w", w}, {"h", h}}; }
+TJson Size(int64_t w, int64_t h) { return {{"w", w}, {"h", h}}; }
 
 }  // namespace
 
-ordered_json SheetData(const TSheetLayout& layout, const TWasHeader& header,
-                       const std::string& name, const std::string& image) {
+TJson SheetData(const TSheetLayout& layout, const TWasHeader& header, const std::string& name,
+                const std::string& image) {
   const int scale = layout.Scale;
-  const ordered_json sourceSize =
+  const TJson sourceSize =
       Size(int64_t{layout.FrameWidth} * scale, int64_t{layout.FrameHeight} * scale);
-  ordered_json frames = ordered_json::array();
-  ordered_json keys = ordered_json::array();
-  ordered_json tags = ordered_json::array();
+  TJson frames = TJson::array();
+  TJson keys = TJson::array();
+  TJson tags = TJson::array();
   for (std::size_t s = 0; s < layout.Rows.size(); ++s) {
     const TSheetRow& row = layout.Rows[s];
     for (int f = 0; f < row.Count; ++f) {
@@ -55,7 +53,7 @@ ordered_json SheetData(const TSheetLayout& layout, const TWasHeader& header,
                     {"to", row.First + row.Count - 1},
                     {"direction", "forward"}});
   }
-  ordered_json meta = {
+  TJson meta = {
       {"app", "wastool"},
       {"version", WASTOOL_VERSION},
       {"image", image},
@@ -63,6 +61,6 @@ ordered_json SheetData(const TSheetLayout& layout, const TWasHeader& header,
       {"size", Size(layout.Width, layout.Height)},
       {"scale", std::to_string(scale)},
       {"frameTags", tags},
-      {"slices", ordered_json::array({{{"name", "key"}, {"color", "#0000ffff"}, {"keys", keys}}})}};
+      {"slices", TJson::array({{{"name", "key"}, {"color", "#0000ffff"}, {"keys", keys}}})}};
   return {{"frames", frames}, {"meta", meta}};
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "tools/wastool/json.h"
 #include "tools/wastool/sheet_layout.h"
 
 // What the sheet's frames are, in the JSON that Aseprite writes beside its sheets ("json-array"):
@@ -10,5 +10,5 @@
 // and a slice "key" whose pivots put the header's key point on every frame. Every rectangle and
 // pivot is in the sheet's (enlarged) pixels. name starts each frame's name ("hero_s1_f2"); image
 // is the sheet's path as seen from the data file.
-nlohmann::ordered_json SheetData(const TSheetLayout& layout, const TWasHeader& header,
-                                 const std::string& name, const std::string& image);
+TJson SheetData(const TSheetLayout& layout, const TWasHeader& header, const std::string& name,
+                const std::string& image);

@@ -101,7 +101,7 @@ void ExportSheet(const TWasFile& document, const std::string& base, const TSheet
   const std::string text =
       JsonText(SheetData(layout, document.GetHeader(), fs::path(base).filename().string(),
                          RelativePath(sheetPath, *request.Data)),
-               1) +
+               2) +
       "\n";
   WriteBytes(*request.Data, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
