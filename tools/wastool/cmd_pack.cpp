@@ -173,7 +173,7 @@ const TCommand kPackCommand{
     "where it was on its frame, whose key point is X,Y.\n"
     "\n"
     "  --base FILE  the file that was unpacked: images left as they were keep their bytes,\n"
-    "               and edited pixels that still show a cell keep it, palette index included\n"
+    "               and pixels that still show their cell keep it, palette index included\n"
     "  --grid SxF   S sprites of F frames each, from S x F frame PNG files\n"
     "  --key X,Y    the common frame's key point (with --grid)\n"
     "  --dither     diffuse the error of colours that the palette lacks over their neighbours\n"
