@@ -56,7 +56,11 @@ const TBenchSprite& Sprite() {
   return sprite;
 }
 
-void RunPerImage(benchmark::State& state, const std::vector<std::string>& args) {
+// Runs the tool on args, on one worker for state.range(0) 1 and on one a core for 0; the path
+// argument goes last.
+void RunPerImage(benchmark::State& state, std::vector<std::string> args, const std::string& path) {
+  if (state.range(0) > 0) args.insert(args.end(), {"-j", std::to_string(state.range(0))});
+  args.push_back(path);
   for (auto _ : state) {
     const std::string error = TBenchSprite::Run(args);
     if (!error.empty()) state.SkipWithError(error.c_str());
@@ -66,25 +70,22 @@ void RunPerImage(benchmark::State& state, const std::vector<std::string>& args) 
       kImages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// On one worker, and (0) on one a core.
 void BM_Unpack(benchmark::State& state) {
-  std::vector<std::string> args = {"unpack", "--force", "--out", Sprite().Output("again")};
-  if (state.range(0) > 0) args.insert(args.end(), {"-j", std::to_string(state.range(0))});
-  args.push_back(Sprite().Sprite());
-  RunPerImage(state, args);
+  RunPerImage(state, {"unpack", "--force", "--out", Sprite().Output("again")}, Sprite().Sprite());
 }
 BENCHMARK(BM_Unpack)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Pack(benchmark::State& state) {
-  RunPerImage(state, {"pack", "--force", "-o", Sprite().Output("packed.was"), Sprite().Folder()});
+  RunPerImage(state, {"pack", "--force", "-o", Sprite().Output("packed.was")}, Sprite().Folder());
 }
-BENCHMARK(BM_Pack)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pack)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PackWithBase(benchmark::State& state) {
-  RunPerImage(state, {"pack", "--force", "--base", Sprite().Sprite(), "-o",
-                      Sprite().Output("based.was"), Sprite().Folder()});
+  RunPerImage(state,
+              {"pack", "--force", "--base", Sprite().Sprite(), "-o", Sprite().Output("based.was")},
+              Sprite().Folder());
 }
-BENCHMARK(BM_PackWithBase)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PackWithBase)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

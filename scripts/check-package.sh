@@ -51,7 +51,7 @@ mirror=$(bookworm_mirror)
 started=$SECONDS
 echo "-- package"
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/vistel_*_"$(dpkg --print-architecture)".deb)
+deb=$(ls -t "$build"/vistel_*_"$(dpkg --print-architecture)".deb | head -n 1)  # the one just made
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 # Debian's triggers refresh the MIME, desktop and icon databases; the package runs no scripts.

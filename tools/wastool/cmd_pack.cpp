@@ -1,4 +1,5 @@
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -48,7 +49,7 @@ void LoadBase(TWasFile& base, const std::string& path, const TManifest& manifest
 }
 
 std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std::string>& basePath,
-                                bool dither) {
+                                bool dither, unsigned jobs) {
   const TManifest manifest = ReadManifestFile((folder / kManifestName).string());
   CheckPngFiles(folder, manifest);
   TWasFile base;
@@ -58,17 +59,22 @@ std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std:
     base.GetPalette(basePalette);
   }
   const std::vector<bool> baseMissing = basePath ? MissingSlots(base) : std::vector<bool>();
-  TNearestEntry nearest(manifest.Palette);
-  int64_t cellsLeft = kMaxTotalCells;
-  std::vector<std::optional<TWasImage>> images;
-  for (std::size_t i = 0; i < manifest.Images.size(); ++i) {
-    const TManifestImage& entry = manifest.Images[i];
-    const TRaster32 picture = ReadPngFile((folder / entry.File).string(),
-                                          TImageSize{manifest.CanvasWidth, manifest.CanvasHeight});
-    std::optional<TBaseImage> was;
-    if (basePath && !baseMissing[i]) was.emplace(TBaseImage{base.GetImages()[i], basePalette});
-    images.push_back(RebuildImage(picture, manifest, entry, was, nearest, cellsLeft, dither));
-  }
+  std::atomic<int64_t> cellsLeft = kMaxTotalCells;
+  std::vector<std::optional<TWasImage>> images(manifest.Images.size());
+  // Images are read and rebuilt on the workers; the first failure in image order is raised.
+  RunOrdered(
+      images.size(), jobs,
+      [&](std::size_t i) {
+        const TManifestImage& entry = manifest.Images[i];
+        const TRaster32 picture =
+            ReadPngFile((folder / entry.File).string(),
+                        TImageSize{manifest.CanvasWidth, manifest.CanvasHeight});
+        std::optional<TBaseImage> was;
+        if (basePath && !baseMissing[i]) was.emplace(TBaseImage{base.GetImages()[i], basePalette});
+        TNearestEntry nearest(manifest.Palette);
+        images[i] = RebuildImage(picture, manifest, entry, was, nearest, cellsLeft, dither);
+      },
+      [](std::size_t) {}, [](std::size_t) {});
   return PackedFile(manifest, images, basePath ? &base : nullptr);
 }
 
@@ -120,7 +126,8 @@ std::vector<uint8_t> PackFrames(const TParsedArgs& args, bool dither) {
   return bytes;
 }
 
-int RunPack(const TParsedArgs& args, TToolContext&) {
+int RunPack(const TParsedArgs& args, TToolContext& context) {
+  ApplyJobs(args, context);
   const std::string output = OutputOf(args);
   const bool force = args.Has("--force");
   const bool dither = args.Has("--dither");
@@ -134,7 +141,8 @@ int RunPack(const TParsedArgs& args, TToolContext&) {
   if (!force && FileExists(output))
     throw Exception("\"" + output + "\" exists; give --force to replace it");
   const std::vector<uint8_t> bytes =
-      grid ? PackFrames(args, dither) : PackFolder(args.Positionals().front(), basePath, dither);
+      grid ? PackFrames(args, dither)
+           : PackFolder(args.Positionals().front(), basePath, dither, context.Jobs);
   // A sprite file is the user's work, so it is on the disk before it takes its name.
   TOutputFile file(output, TOutputSync::ToDisk);
   file.Write(bytes);
@@ -142,14 +150,15 @@ int RunPack(const TParsedArgs& args, TToolContext&) {
   return kExitOk;
 }
 
-constexpr std::array kPackOptions{kOutputOption,   Valued("--base"), Flag("--dither"),
-                                  Flag("--force"), Valued("--grid"), Valued("--key")};
+constexpr std::array kPackOptions{kOutputOption,    kJobsOption,     Valued("--base"),
+                                  Flag("--dither"), Flag("--force"), Valued("--grid"),
+                                  Valued("--key")};
 
 }  // namespace
 
 const TCommand kPackCommand{
     "pack", "make a sprite file from an unpacked folder, or from frame PNG files",
-    "usage: wastool pack [--base FILE] [--dither] [--force] -o OUT DIR\n"
+    "usage: wastool pack [--base FILE] [--dither] [--force] [-j N] -o OUT DIR\n"
     "       wastool pack --grid SPRITESxFRAMES --key X,Y [--dither] [--force] -o OUT FRAME.png...\n"
     "\n"
     "The first form makes a sprite file again from a folder that 'wastool unpack' wrote: the\n"
@@ -164,10 +173,11 @@ const TCommand kPackCommand{
     "where it was on its frame, whose key point is X,Y.\n"
     "\n"
     "  --base FILE  the file that was unpacked: images left as they were keep their bytes,\n"
-    "               and edited pixels that still show a cell keep it, palette index included\n"
+    "               and pixels that still show their cell keep it, palette index included\n"
     "  --grid SxF   S sprites of F frames each, from S x F frame PNG files\n"
     "  --key X,Y    the common frame's key point (with --grid)\n"
     "  --dither     diffuse the error of colours that the palette lacks over their neighbours\n"
     "  --force      replace OUT if it exists\n"
+    "  -j, --jobs N images read at once from a folder (default: one per core)\n"
     "  -o, --output OUT\n",
     kPackOptions, RunPack};

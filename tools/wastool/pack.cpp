@@ -147,16 +147,15 @@ uint8_t TNearestEntry::Of(RGB565 colour) {
 std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest& manifest,
                                       const TManifestImage& entry,
                                       const std::optional<TBaseImage>& base, TNearestEntry& nearest,
-                                      int64_t& cellsLeft, bool dither) {
+                                      std::atomic<int64_t>& cellsLeft, bool dither) {
   const TCanvasRect given =
       entry.Missing ? TCanvasRect{} : TCanvasRect{entry.X, entry.Y, entry.Width, entry.Height};
   const TCanvasRect drawn = DrawnBounds(picture);
   if (entry.Missing && drawn.Empty()) return std::nullopt;
   const TCanvasRect rect = Union(given, drawn);
   if (rect.Empty()) return TWasImage{entry.KeyX, entry.KeyY, entry.Width, entry.Height, {}};
-  if (rect.Width * rect.Height > cellsLeft)
+  if (cellsLeft.fetch_sub(rect.Width * rect.Height) < rect.Width * rect.Height)
     throw Exception(entry.File + ": the images would hold more pixels than a sprite file loads");
-  cellsLeft -= rect.Width * rect.Height;
   // The key point stays on the same canvas point; a missing slot's on the canvas's key point.
   const int64_t keyX = entry.Missing ? manifest.CanvasKeyX() : entry.X + entry.KeyX;
   const int64_t keyY = entry.Missing ? manifest.CanvasKeyY() : entry.Y + entry.KeyY;

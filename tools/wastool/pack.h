@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -31,12 +32,12 @@ struct TBaseImage {
 // drawn pixel (coverage above 0), its key point following; a missing slot with nothing drawn
 // stays missing (nullopt), one with drawn pixels becomes an image of just those. A pixel that
 // shows what base drew there keeps base's cell; every other pixel takes its coverage and the
-// palette entry nearest to its colour, or with dither the entry that error diffusion picks. The image's cells are taken from cellsLeft; an image that needs more is
-// refused.
+// palette entry nearest to its colour, or with dither the entry that error diffusion picks. The
+// image's cells are taken from cellsLeft; an image that needs more is refused.
 std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest& manifest,
                                       const TManifestImage& entry,
                                       const std::optional<TBaseImage>& base, TNearestEntry& nearest,
-                                      int64_t& cellsLeft, bool dither);
+                                      std::atomic<int64_t>& cellsLeft, bool dither);
 
 // Whether two images have the same key point, size and cells.
 bool SameImage(const TWasImage& a, const TWasImage& b);

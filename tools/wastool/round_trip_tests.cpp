@@ -180,6 +180,18 @@ TEST_F(TRoundTripTest, KeepsEveryFieldDrawsTheSameAndWithTheBaseGivesTheSameByte
   EXPECT_GE(valid, 6);
 }
 
+TEST_F(TRoundTripTest, ImagesWhoseNamesWouldCoincideAreRefusedBeforeAnythingIsWritten) {
+  // Sprite 1 frame 1000 and sprite 17 (11 in hexadecimal) frame 0 are both named 11000.
+  TWasSource source;
+  source.Header = MakeWasHeader(18, 1001, 4, 4, 0, 0);
+  source.Images.resize(18 * 1001);
+  const std::string input = WriteSprite(temp_.Path("many.was"), source);
+  const TRunResult run = RunTool({"unpack", "--out", temp_.Path("many"), input});
+  EXPECT_EQ(run.Status, kExitFailure);
+  EXPECT_EQ(run.Err, input + ": images 2001 and 17017 would both be named many11000.png\n");
+  EXPECT_FALSE(fs::exists(temp_.Path("many")));
+}
+
 TEST_F(TRoundTripTest, ACanvasTooLargeToWriteIsRefusedBeforeAnythingIsWritten) {
   TWasSource source = FramesSource(2);
   source.Images[0]->KeyX = -20000;

@@ -162,12 +162,23 @@ void ExpectSheetGivesBackEveryImage(const std::string& path, const TSheetCase& c
     }
 }
 
-// One sprite file: a sample written at build time, or the overhanging fixture.
+// 2 sprites x 2 frames, every image filling the 5 x 4 frame with opaque cells: a sheet whose
+// only transparent pixels are the gaps between cells.
+TWasSource OpaqueSource() {
+  TWasSource source = FramesSource(4);
+  source.Header = MakeWasHeader(2, 2, 5, 4, 2, 3);
+  for (int i = 0; i < 4; ++i)
+    source.Images[i] = TWasImage{2, 3, 5, 4, std::vector<TWasCell>(20, {32, uint8_t(20 + i)})};
+  return source;
+}
+
+// One sprite file: a sample written at build time, or a fixture made here.
 class TSheetDataTest : public testing::TestWithParam<const char*> {
  protected:
   std::string Sprite() {
     const std::string name = GetParam();
     if (name == "overhang") return WriteSprite(temp_.Path("overhang.was"), OverhangSource());
+    if (name == "opaque") return WriteSprite(temp_.Path("opaque.was"), OpaqueSource());
     const std::string path = temp_.Path(name);
     fs::copy_file(fs::path(WASTOOL_SAMPLES_DIR) / name, path);
     return path;
@@ -190,7 +201,8 @@ TEST_P(TSheetDataTest, CellsPlacedByTheDataGiveBackEveryImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sprites, TSheetDataTest,
-                         testing::Values("overhang", "gem_8x8.was", "single.was", "ring_12.was"),
+                         testing::Values("overhang", "opaque", "gem_8x8.was", "single.was",
+                                         "ring_12.was"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 class TSheetOptionsTest : public testing::Test {
