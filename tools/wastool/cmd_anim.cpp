@@ -148,7 +148,7 @@ const TCommand kAnimCommand{
     "Writes the frames of one sprite as an endlessly looping animation at 100 ms a frame, each\n"
     "frame the common frame with the image on its key point: lossless WebP with alpha when OUT\n"
     "ends in .webp, GIF when it ends in .gif. Every frame is kept, identical ones too (a\n"
-    "sprite of a single frame gives a still WebP image).\n"
+    "sprite of a single frame that fills the common frame gives a still WebP image).\n"
     "\n"
     "A GIF frame holds at most 255 colours and one transparent entry. A frame of more colours\n"
     "is reduced to a fixed palette of 6 levels of red, 7 of green and 6 of blue, each pixel\n"
