@@ -1,5 +1,5 @@
-// Loads arbitrary bytes as a sprite file; a file that loads is drawn, compared with a plain
-// per-cell drawing, and saved with a changed palette.
+// Loads arbitrary bytes as a sprite file; a file that loads is drawn, compared with the plain
+// cell-by-cell drawing, and saved with a changed palette.
 
 #include <unistd.h>
 
@@ -15,10 +15,8 @@
 #include "platform/byte_reader.h"
 #include "platform/files.h"
 #include "platform/testing/raster_difference.h"
-#include "sprite/testing/reference_draw.h"
 #include "sprite/was.h"
-
-using sprite_test::ReferenceDraw;
+#include "sprite/was_draw.h"
 
 namespace {
 
@@ -44,6 +42,23 @@ TRaster24 PatternStage() {
   return stage;
 }
 
+// A pixel of DrawImageRGBA's writing against the plain rule's drawing of the same cell over
+// black: its alpha byte 0 (colour 0 too), a multiple of 8 or 255; each channel with its low bits
+// filled from the channel's own low bits; and that colour, low bits cleared, blended over black by
+// the alpha, the plain rule's pixel.
+bool AgreesWithThePlainRule(const uint8_t* rgba, const uint8_t* overBlack) {
+  if (rgba[3] % 8 != 0 && rgba[3] != 255) return false;
+  const int alpha = rgba[3] == 255 ? 32 : rgba[3] / 8;
+  if (alpha == 0 && (rgba[0] | rgba[1] | rgba[2]) != 0) return false;
+  for (int k = 0; k < 3; ++k) {
+    const int lowBits = k == 1 ? 2 : 3;  // green has 6 bits, blue and red 5
+    const int channel = rgba[k] >> lowBits, shifted = channel << lowBits;
+    if (rgba[k] != shifted + channel % (1 << lowBits)) return false;
+    if (overBlack[k] != shifted * alpha / 32) return false;
+  }
+  return true;
+}
+
 // Copies rows [from, to) of source into target, rasters of one size.
 template <int N>
 void RestoreRows(TRaster<N>& target, const TRaster<N>& source, int64_t from, int64_t to) {
@@ -60,17 +75,24 @@ void CheckDrawing(const TWasFile& was, const TPalette& palette) {
   const TWasHeader& header = was.GetHeader();
   const bool frameDrawn = header.Width <= kMaxFrameSide && header.Height <= kMaxFrameSide;
   const auto& images = was.GetImages();
-  TRaster32 blank, frame, expectedFrame;
+  // The frame starts as pixels that DrawImageRGBA never writes; frameOverBlack takes the plain
+  // rule's drawing of the same image over black.
+  TRaster32 unwritten, frame;
+  TRaster24 black, frameOverBlack;
   if (frameDrawn) {
-    blank.SetSize(header.Width, header.Height);
-    frame = expectedFrame = blank;
+    unwritten.SetSize(header.Width, header.Height);
+    if (unwritten.Stride() != 0)
+      std::memset(unwritten.ScanLine(0), 0x01, unwritten.Stride() * header.Height);
+    black.SetSize(header.Width, header.Height);
+    frame = unwritten;
+    frameOverBlack = black;
   }
   for (std::size_t i = 0; i < images.size(); ++i) {
     const int32_t number = static_cast<int32_t>(i);
     const TWasImage& image = images[i];
     for (const auto& [x, y] : kStagePoints) {
       was.DrawImage(stage, x, y, number);
-      ReferenceDraw(image, palette, expected, x, y);
+      DrawCellByCell(image, palette, expected, x, y);
       FUZZ_CHECK(RasterDifference(expected, stage).empty());
       const int64_t top = int64_t{y} - image.KeyY;
       RestoreRows(stage, pattern, top, top + image.Height);
@@ -78,11 +100,21 @@ void CheckDrawing(const TWasFile& was, const TPalette& palette) {
     }
     if (!frameDrawn) continue;
     was.DrawImageRGBA(frame, header.KeyX, header.KeyY, number);
-    ReferenceDraw(image, palette, expectedFrame, header.KeyX, header.KeyY);
-    FUZZ_CHECK(RasterDifference(expectedFrame, frame).empty());
+    DrawCellByCell(image, palette, frameOverBlack, header.KeyX, header.KeyY);
+    const int64_t left = int64_t{header.KeyX} - image.KeyX;
     const int64_t top = int64_t{header.KeyY} - image.KeyY;
-    RestoreRows(frame, blank, top, top + image.Height);
-    RestoreRows(expectedFrame, blank, top, top + image.Height);
+    const int64_t bottom = std::min<int64_t>(top + image.Height, header.Height);
+    for (int64_t y = std::max<int64_t>(top, 0); y < bottom; ++y)
+      for (int x = 0; x < header.Width; ++x) {
+        const uint8_t* pixel = frame.Pixel(x, static_cast<int>(y));
+        FUZZ_CHECK(x >= left && x < left + image.Width
+                       ? AgreesWithThePlainRule(pixel, frameOverBlack.Pixel(x, static_cast<int>(y)))
+                       : std::memcmp(pixel, unwritten.Pixel(x, static_cast<int>(y)), 4) == 0);
+      }
+    // Nor was any row outside the image's.
+    RestoreRows(frame, unwritten, top, top + image.Height);
+    FUZZ_CHECK(RasterDifference(unwritten, frame).empty());
+    RestoreRows(frameOverBlack, black, top, top + image.Height);
   }
 }
 

@@ -1,3 +1,5 @@
+#include "sprite/was_draw.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -38,8 +40,7 @@ void FilledColours(const TPalette& palette, uint32_t (&colours)[256]) {
   for (int i = 0; i < 256; ++i) colours[i] = PixelWord(FilledColor(palette[i]));
 }
 
-// The rule cell by cell over rows [sy0, h) and columns [sx0, w), for an image too large for a
-// drawing aid; the drawing aid must give the same pixels.
+// The rule cell by cell over rows [sy0, h) and columns [sx0, w).
 void BlendCells(const TWasImage& img, const TClip& c, TRaster24& target, const TPalette& palette) {
   TColor colours[256];
   for (int i = 0; i < 256; ++i) colours[i] = ShiftedColor(palette[i]);
@@ -73,6 +74,12 @@ void DrawBytes(const TWasDrawBytes& bytes, const TClip& c, TRaster24& target) {
 
 }  // namespace
 
+void DrawCellByCell(const TWasImage& img, const TPalette& palette, TRaster24& target, int32_t X,
+                    int32_t Y) {
+  TClip c;
+  if (ClipImage(img, X, Y, target.Width(), target.Height(), c)) BlendCells(img, c, target, palette);
+}
+
 void TWasFile::CheckDrawable(int32_t Number) const {
   if (!Loaded) throw Exception("没加载图片，画什么啊！");
   if (Number < 0 || static_cast<std::size_t>(Number) >= Images.size())
@@ -88,12 +95,12 @@ void TWasFile::DrawImage(TRaster24& target, int32_t X, int32_t Y, int32_t Number
   CheckDrawable(Number);
   const TWasImage& img = Images[Number];
   TClip c;
+  // Only an image that shows is given a drawing aid.
   if (!ClipImage(img, X, Y, target.Width(), target.Height(), c)) return;
-  if (const TWasDrawBytes* bytes = cache.Get(Number, img, Palette)) {
+  if (const TWasDrawBytes* bytes = cache.Get(Number, img, Palette))
     DrawBytes(*bytes, c, target);
-    return;
-  }
-  BlendCells(img, c, target, Palette);
+  else
+    DrawCellByCell(img, Palette, target, X, Y);
 }
 
 void TWasFile::DrawImageRGBA(TRaster32& target, int32_t X, int32_t Y, int32_t Number) const {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "platform/testing/error_message.h"
 #include "sprite/testing/sprite_test_support.h"
 #include "sprite/was.h"
+#include "sprite/was_draw.h"
 
 using namespace sprite_test;
 
@@ -61,13 +64,15 @@ TEST(WasDraw, BlendsTowardTheSourceTruncatingTowardZero) {
     SCOPED_TRACE(testing::Message() << "d " << c.d << " s " << c.s << " a " << c.a);
     TPalette palette{};
     palette[3] = MakeRgb565(c.s / 8, c.s / 4, c.s / 8);
-    OneImage doc(MakeImage(1, 1, 0, 0, {static_cast<uint8_t>(c.a), 3}), palette);
-    TRaster24 raster(1, 1);
-    Fill(raster, static_cast<uint8_t>(c.d));
-    doc.file.DrawImage(raster, 0, 0, 0);
-    EXPECT_EQ(raster.Pixel(0, 0)[0], c.expected);
-    EXPECT_EQ(raster.Pixel(0, 0)[1], c.expected);
-    EXPECT_EQ(raster.Pixel(0, 0)[2], c.expected);
+    const TWasImage img = MakeImage(1, 1, 0, 0, {static_cast<uint8_t>(c.a), 3});
+    OneImage doc(img, palette);
+    TRaster24 drawn(1, 1), cellByCell(1, 1);
+    Fill(drawn, static_cast<uint8_t>(c.d));
+    Fill(cellByCell, static_cast<uint8_t>(c.d));
+    doc.file.DrawImage(drawn, 0, 0, 0);
+    DrawCellByCell(img, palette, cellByCell, 0, 0);
+    for (const TRaster24* raster : {&drawn, &cellByCell})
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(raster->Pixel(0, 0)[k], c.expected);
   }
 }
 
@@ -84,16 +89,20 @@ TEST(WasDraw, ExpandsColoursPerRoutine) {
       {MakeRgb565(3, 5, 1), 32, {8, 20, 24}, {9, 21, 27, 255}},
       {MakeRgb565(31, 0, 0), 31, {0, 0, 240}, {0, 0, 255, 248}},
       {MakeRgb565(0, 63, 0), 1, {0, 7, 0}, {0, 255, 0, 8}},
+      {MakeRgb565(17, 33, 9), 16, {36, 66, 68}, {73, 133, 137, 128}},
       {0xFFFF, 0, {0, 0, 0}, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "word " << c.word << " alpha " << int(c.alpha));
     TPalette palette{};
     palette[9] = c.word;
-    OneImage doc(MakeImage(1, 1, 0, 0, {c.alpha, 9}), palette);
-    TRaster24 raster24(1, 1);
+    const TWasImage img = MakeImage(1, 1, 0, 0, {c.alpha, 9});
+    OneImage doc(img, palette);
+    TRaster24 raster24(1, 1), cellByCell(1, 1);
     doc.file.DrawImage(raster24, 0, 0, 0);
     EXPECT_EQ(0, std::memcmp(raster24.Pixel(0, 0), c.bgr, 3));
+    DrawCellByCell(img, palette, cellByCell, 0, 0);
+    EXPECT_EQ(0, std::memcmp(cellByCell.Pixel(0, 0), c.bgr, 3));
     TRaster32 raster32(1, 1);
     std::memset(raster32.Pixel(0, 0), 0x77, 4);  // replaced, never blended
     doc.file.DrawImageRGBA(raster32, 0, 0, 0);
@@ -126,11 +135,95 @@ TWasImage Patterned() {
   return img;
 }
 
-TEST(WasDraw, ClipsToTheRasterOnEverySide) {
-  const TWasImage img = Patterned();
+// Palette entry i of the patterned image's document.
+TPalette PatternedPalette() {
   TPalette palette{};
   for (int i = 0; i < 256; ++i) palette[i] = static_cast<RGB565>(i * 0x0F3D);
+  return palette;
+}
+
+TEST(WasDraw, DrawsEveryKindOfCellWhereItLies) {
+  const TWasImage img = Patterned();
+  const TPalette palette = PatternedPalette();
   OneImage doc(img, palette);
+  struct Case {
+    int x, y;         // the cell, drawn at its own position
+    uint8_t bgr[3];   // over pixels of 0x77
+    uint8_t bgra[4];  // over pixels of 0x77
+  };
+  const Case cases[] = {
+      {0, 3, {119, 119, 119}, {0, 0, 0, 0}},       // alpha 0
+      {2, 0, {0, 244, 224}, {0, 245, 228, 255}},   // alpha 32, word 0xE7A0
+      {10, 8, {64, 0, 0}, {64, 0, 0, 255}},        // alpha 32, word 0x0008
+      {4, 0, {101, 136, 131}, {0, 234, 201, 40}},  // alpha 5, word 0xCF40
+      {7, 2, {107, 94, 144}, {82, 37, 201, 80}},   // alpha 10, word 0xC92A
+      {5, 6, {164, 150, 84}, {246, 207, 27, 96}},  // alpha 12, word 0x1E7E
+  };
+  TRaster24 drawn(img.Width, img.Height), cellByCell(img.Width, img.Height);
+  TRaster32 drawn32(img.Width, img.Height);
+  Fill(drawn, 0x77);
+  Fill(cellByCell, 0x77);
+  std::memset(drawn32.ScanLine(0), 0x77, drawn32.Stride() * img.Height);
+  doc.file.DrawImage(drawn, img.KeyX, img.KeyY, 0);
+  DrawCellByCell(img, palette, cellByCell, img.KeyX, img.KeyY);
+  doc.file.DrawImageRGBA(drawn32, img.KeyX, img.KeyY, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cell " << c.x << ", " << c.y);
+    EXPECT_EQ(0, std::memcmp(drawn.Pixel(c.x, c.y), c.bgr, 3));
+    EXPECT_EQ(0, std::memcmp(cellByCell.Pixel(c.x, c.y), c.bgr, 3));
+    EXPECT_EQ(0, std::memcmp(drawn32.Pixel(c.x, c.y), c.bgra, 4));
+  }
+}
+
+// Byte k of pixel (x, y) of a background that goes on past the edges of every raster.
+uint8_t Background(int64_t x, int64_t y, int k) {
+  return static_cast<uint8_t>(x * 7 + y * 13 + k * 85);
+}
+
+// A width x height raster showing the background from (left, top) on.
+template <int N>
+TRaster<N> BackgroundFrom(int width, int height, int64_t left, int64_t top) {
+  TRaster<N> raster(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int k = 0; k < N; ++k) raster.Pixel(x, y)[k] = Background(left + x, top + y, k);
+  return raster;
+}
+
+template <int N>
+using TDraw = std::function<void(TRaster<N>& target, int32_t X, int32_t Y)>;
+
+// What draw at (X, Y) onto a width x height raster of the background must give: where the image
+// lies, the pixels of the image drawn whole over the same background; elsewhere the background.
+template <int N>
+TRaster<N> ClippedDrawing(const TWasImage& img, int width, int height, int32_t X, int32_t Y,
+                          const TDraw<N>& draw) {
+  const int64_t left = int64_t{X} - img.KeyX, top = int64_t{Y} - img.KeyY;
+  TRaster<N> whole = BackgroundFrom<N>(img.Width, img.Height, left, top);
+  draw(whole, img.KeyX, img.KeyY);
+  TRaster<N> expected = BackgroundFrom<N>(width, height, 0, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int64_t sx = x - left, sy = y - top;
+      if (sx >= 0 && sx < img.Width && sy >= 0 && sy < img.Height)
+        std::memcpy(expected.Pixel(x, y), whole.Pixel(static_cast<int>(sx), static_cast<int>(sy)),
+                    N);
+    }
+  return expected;
+}
+
+TEST(WasDraw, ClipsToTheRasterOnEverySide) {
+  const TWasImage img = Patterned();
+  const TPalette palette = PatternedPalette();
+  OneImage doc(img, palette);
+  const std::pair<const char*, TDraw<3>> draws[] = {
+      {"DrawImage", [&](TRaster24& r, int32_t X, int32_t Y) { doc.file.DrawImage(r, X, Y, 0); }},
+      {"cell by cell",
+       [&](TRaster24& r, int32_t X, int32_t Y) { DrawCellByCell(img, palette, r, X, Y); }},
+  };
+  const TDraw<4> drawRgba = [&](TRaster32& r, int32_t X, int32_t Y) {
+    doc.file.DrawImageRGBA(r, X, Y, 0);
+  };
   struct Case {
     const char* name;
     int32_t X, Y;
@@ -152,23 +245,15 @@ TEST(WasDraw, ClipsToTheRasterOnEverySide) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TRaster24 actual(c.width, c.height), expected(c.width, c.height);
-    for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < 3 * c.width; ++x)
-        actual.ScanLine(y)[x] = expected.ScanLine(y)[x] = static_cast<uint8_t>(x * 7 + y * 13);
-    doc.file.DrawImage(actual, c.X, c.Y, 0);
-    ReferenceDraw(img, palette, expected, c.X, c.Y);
-    EXPECT_TRUE(SamePixels(expected, actual));
-    EXPECT_EQ(0, std::memcmp(expected.ScanLine(0), actual.ScanLine(0),
-                             expected.Stride() * static_cast<std::size_t>(c.height)));
-
-    TRaster32 actual32(c.width, c.height), expected32(c.width, c.height);
-    for (int y = 0; y < c.height; ++y)
-      for (int x = 0; x < 4 * c.width; ++x)
-        actual32.ScanLine(y)[x] = expected32.ScanLine(y)[x] = static_cast<uint8_t>(x * 5 + y);
-    doc.file.DrawImageRGBA(actual32, c.X, c.Y, 0);
-    ReferenceDraw(img, palette, expected32, c.X, c.Y);
-    EXPECT_TRUE(SamePixels(expected32, actual32));
+    for (const auto& [name, draw] : draws) {
+      SCOPED_TRACE(name);
+      TRaster24 actual = BackgroundFrom<3>(c.width, c.height, 0, 0);
+      draw(actual, c.X, c.Y);
+      EXPECT_TRUE(SamePixels(ClippedDrawing(img, c.width, c.height, c.X, c.Y, draw), actual));
+    }
+    TRaster32 actual32 = BackgroundFrom<4>(c.width, c.height, 0, 0);
+    drawRgba(actual32, c.X, c.Y);
+    EXPECT_TRUE(SamePixels(ClippedDrawing(img, c.width, c.height, c.X, c.Y, drawRgba), actual32));
   }
 }
 
@@ -229,7 +314,7 @@ TEST(WasDraw, MatchesTheCellByCellRuleOverRandomImagesClipsAndPalettes) {
         for (int x = 0; x < 3 * actual.Width(); ++x)
           actual.ScanLine(y)[x] = expected.ScanLine(y)[x] = static_cast<uint8_t>(byte(random));
       doc.file.DrawImage(actual, X, Y, 0);
-      ReferenceDraw(img, palette, expected, X, Y);
+      DrawCellByCell(img, palette, expected, X, Y);
       ASSERT_TRUE(SamePixels(expected, actual));
       ASSERT_EQ(0, std::memcmp(expected.ScanLine(0), actual.ScanLine(0),
                                expected.Stride() * static_cast<std::size_t>(expected.Height())));
@@ -248,8 +333,21 @@ TWasImage WideRows(int size, int seed) {
   return img;
 }
 
+// The part of img that a width x height raster shows of it drawn at (X, Y), as an image of its
+// own that lands on the same pixels.
+TWasImage VisiblePart(const TWasImage& img, int32_t X, int32_t Y, int width, int height) {
+  const int left = std::max(0, img.KeyX - X), top = std::max(0, img.KeyY - Y);
+  const int right = std::min(img.Width, img.KeyX - X + width);
+  const int bottom = std::min(img.Height, img.KeyY - Y + height);
+  TWasImage part = MakeImage(right - left, bottom - top, img.KeyX - left, img.KeyY - top);
+  for (int y = 0; y < part.Height; ++y)
+    std::copy_n(img.Cells.data() + (top + y) * img.Width + left, part.Width, &At(part, 0, y));
+  return part;
+}
+
 // Drawing aids take a bounded amount of memory: an image too large for one is drawn cell by cell,
-// and aids that would together exceed the bound replace one another; the pixels stay the same.
+// and aids that would together exceed the bound replace one another; the pixels stay those of the
+// visible part drawn as a small image of its own.
 TEST(WasDraw, DrawsTheSameBeyondTheDrawingAidBudget) {
   const std::vector<TWasImage> images = {WideRows(3000, 1), WideRows(2100, 2), WideRows(2100, 3)};
   TWasFile file;
@@ -261,7 +359,7 @@ TEST(WasDraw, DrawsTheSameBeyondTheDrawingAidBudget) {
       Fill(actual, 99);
       Fill(expected, 99);
       file.DrawImage(actual, X, Y, number);
-      ReferenceDraw(images[number], DistinctPalette(), expected, X, Y);
+      OneImage(VisiblePart(images[number], X, Y, 24, 16)).file.DrawImage(expected, X, Y, 0);
       EXPECT_TRUE(SamePixels(expected, actual));
     }
   }

@@ -12,7 +12,6 @@
 #include "platform/testing/error_message.h"
 #include "platform/testing/same_pixels.h"
 #include "sprite/testing/fixtures.h"
-#include "sprite/testing/reference_draw.h"
 #include "sprite/was.h"
 
 namespace sprite_test {

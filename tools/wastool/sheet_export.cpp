@@ -77,12 +77,20 @@ void ExportSheet(const TWasFile& document, const std::string& base, const TSheet
                  const TFileParts& parts) {
   const TSheetLayout layout = LayOutSheet(document, request.Trim, request.Scale, request.Padding);
   const TPngColours colours = SheetColours(document, layout, parts);
-  TSheetLines lines(document, layout);
+  TSheetLines lines(document, layout, parts.Jobs);
   std::vector<uint8_t> line(4 * static_cast<std::size_t>(layout.Width));
   const std::string sheetPath = SheetPath(base);
   TOutputFile file(sheetPath);
+  // A row of cells counts as done once its last line is handed over.
+  std::size_t rowsDone = 0, imagesDone = 0;
   WritePng({static_cast<int>(layout.Width), static_cast<int>(layout.Height), 4,
             [&](int y) {
+              for (; rowsDone < layout.Rows.size() &&
+                     layout.Rows[rowsDone].Top + layout.Rows[rowsDone].Height <= y + 1;
+                   ++rowsDone) {
+                imagesDone += static_cast<std::size_t>(layout.Rows[rowsDone].Count);
+                if (parts.Progress) parts.Progress(imagesDone, layout.Cells.size());
+              }
               lines.Line(y, line.data());
               return static_cast<const uint8_t*>(line.data());
             }},

@@ -2,32 +2,40 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "tools/wastool/frames.h"
+#include "tools/wastool/runner.h"
 
-void TSheetStrip::Render(const TWasFile& document, const TSheetLayout& layout, int row) {
+void TSheetStrip::Render(const TWasFile& document, const TSheetLayout& layout, int row,
+                         unsigned jobs) {
   layout_ = &layout;
   row_ = row;
   const TSheetRow& r = layout.Rows[row];
+  // Where each cell's source goes in cells_.
+  std::vector<int> left(static_cast<std::size_t>(r.Count));
   int64_t width = 0, height = 0;
-  for (int i = r.First; i < r.First + r.Count; ++i) {
-    width += layout.Cells[i].Source.W;
-    height = std::max(height, layout.Cells[i].Source.H);
+  for (int k = 0; k < r.Count; ++k) {
+    left[k] = static_cast<int>(width);
+    width += layout.Cells[r.First + k].Source.W;
+    height = std::max(height, layout.Cells[r.First + k].Source.H);
   }
-  if (frame_.Width() != layout.FrameWidth || frame_.Height() != layout.FrameHeight)
-    frame_.SetSize(layout.FrameWidth, layout.FrameHeight);
   // The sheet's size check bounds both: each is at most the row's part of the sheet.
   cells_.SetSize(static_cast<int>(width), static_cast<int>(height));
-  int x = 0;
-  for (int i = r.First; i < r.First + r.Count; ++i) {
-    const TSheetRect& source = layout.Cells[i].Source;
-    RenderFrame(document, i, frame_);
-    for (int64_t y = 0; y < source.H; ++y)
-      std::memcpy(cells_.Pixel(x, static_cast<int>(y)),
-                  frame_.Pixel(static_cast<int>(source.X), static_cast<int>(source.Y + y)),
-                  4 * static_cast<std::size_t>(source.W));
-    x += static_cast<int>(source.W);
-  }
+  // Each cell is drawn on a worker into its own frame, then copied into its own columns.
+  RunOrdered(
+      left.size(), jobs,
+      [&](std::size_t k) {
+        const int i = r.First + static_cast<int>(k);
+        const TSheetRect& source = layout.Cells[i].Source;
+        TRaster32 frame(layout.FrameWidth, layout.FrameHeight);
+        RenderFrame(document, i, frame);
+        for (int64_t y = 0; y < source.H; ++y)
+          std::memcpy(cells_.Pixel(left[k], static_cast<int>(y)),
+                      frame.Pixel(static_cast<int>(source.X), static_cast<int>(source.Y + y)),
+                      4 * static_cast<std::size_t>(source.W));
+      },
+      [](std::size_t) {}, [](std::size_t) {});
 }
 
 void TSheetStrip::Line(int64_t y, uint8_t* out) const {
@@ -63,7 +71,7 @@ void TSheetLines::Line(int64_t y, uint8_t* out) {
     return;
   }
   if (rendered_ != row) {
-    strip_.Render(document_, layout_, row);
+    strip_.Render(document_, layout_, row, jobs_);
     rendered_ = row;
   }
   strip_.Line(y - rows[row].Top, out);
