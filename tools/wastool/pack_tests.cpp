@@ -252,6 +252,8 @@ TEST_F(TBadInputTest, EveryFaultNamesTheFileAndFieldAndNothingIsWritten) {
        png + ": missing (the manifest names it for image 1)"},
       {"extra PNG", [&] { fs::copy_file(png, folder_ + "/extra.png"); },
        folder_ + "/extra.png: not named by the manifest; remove it or name it there"},
+      {"extra PNG in capitals", [&] { fs::copy_file(png, folder_ + "/FRAME.PNG"); },
+       folder_ + "/FRAME.PNG: not named by the manifest; remove it or name it there"},
       {"wrong size", [&] { WritePng(png, TRaster32(3, 2)); },
        png + ": the image is 3 x 2 pixels, not 40 x 30"},
       {"not a PNG", [&] { WriteText(png, "GIF89a"); }, png + ": not a PNG file we can read"},
