@@ -175,6 +175,30 @@ int64_t ReadWasImageRecord(TByteReader& reader, TWasImage& image) {
   return cells;
 }
 
+std::size_t WasRecordEnd(std::span<const uint8_t> file, std::size_t start) {
+  TByteReader reader(file);
+  reader.Seek(start);
+  TWasImage image;
+  const int64_t cells = ReadWasImageRecord(reader, image);
+  const std::size_t rowTable = start + kWasImageRecordSize;
+  reader.Seek(rowTable + 4 * static_cast<std::size_t>(image.Height));
+  std::size_t end = reader.Position();
+  if (cells == 0) return end;
+  for (int32_t r = 0; r < image.Height; ++r) {
+    reader.Seek(rowTable + 4 * static_cast<std::size_t>(r));
+    reader.Seek(start + reader.U32());
+    for (int32_t x = 0; x < image.Width;) {
+      const uint8_t code = reader.U8();
+      if (code == kWasEndOfRow) break;
+      if (WasCodeCount(code) > image.Width - x) throw Exception(RowError(r));
+      x += WasCodeCount(code);
+      reader.Skip(static_cast<std::size_t>(WasCodeFollowing(code)));
+    }
+    end = std::max(end, reader.Position());
+  }
+  return end;
+}
+
 void TWasFile::DecodeImage(TWasImage& image, TByteReader& reader, TWasDecodeScratch& scratch) {
   const std::size_t start = reader.Position();
   const int64_t cells = ReadWasImageRecord(reader, image);

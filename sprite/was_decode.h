@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/byte_reader.h"
@@ -22,3 +23,8 @@ struct TWasDecodeScratch {
 // Reads and checks the 16-byte image record at the reader's position into image's key point and
 // size (cells untouched); returns its cell count.
 int64_t ReadWasImageRecord(TByteReader& reader, TWasImage& image);
+
+// One past the last byte that the image record at start of file reads: its fixed part, its row
+// table and the codes of every row. Raises EReadPastEnd or an Exception for a record that does
+// not load.
+std::size_t WasRecordEnd(std::span<const uint8_t> file, std::size_t start);

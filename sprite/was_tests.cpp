@@ -13,6 +13,7 @@
 #include "platform/testing/temp_folder.h"
 #include "sprite/testing/sprite_test_support.h"
 #include "sprite/was_codes.h"
+#include "sprite/was_decode.h"
 #include "sprite/was_encoder.h"
 
 using namespace sprite_test;
@@ -94,6 +95,29 @@ TEST(WasLoad, DecodesTheRowCodes) {
     expected.Cells = c.cells;
     EXPECT_TRUE(SameCells(expected, Decoded(RawImageFile(c.width, c.row))));
   }
+}
+
+TEST(WasRecordEnd, IsOnePastTheFurthestByteTheRecordReads) {
+  const std::size_t start = MakeFile({std::nullopt}, 1, 1).size();
+  struct Case {
+    const char* name;
+    int32_t width;
+    std::vector<Bytes> rows;
+    std::size_t unread;  // bytes at the end of the file that the record does not read
+  };
+  const Case cases[] = {
+      {"rows ended by code or by width", 3, {{WasRepeatRun(3), 1}, {WasSkip(1), kWasEndOfRow}}, 0},
+      {"a full row reads no further", 2, {{WasRepeatRun(2), 6, WasSkip(kWasMaxCount)}}, 1},
+      {"a literal run reads its indices", 2, {{WasLiteralRun(2), 4, 5}}, 0},
+      {"rows of no cells carry no data", 0, {{WasLiteralRun(1), 7}, {}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = RawImageFile(c.width, static_cast<int32_t>(c.rows.size()), c.rows);
+    EXPECT_EQ(WasRecordEnd(file, start), file.size() - c.unread);
+  }
+  const Bytes cut = RawImageFile(2, {WasLiteralRun(2), 4});
+  EXPECT_THROW(WasRecordEnd(cut, start), EReadPastEnd);
 }
 
 TEST(WasLoad, RowsEndingAtTheLastByteOfTheFile) {

@@ -50,10 +50,45 @@ void PrepareFolder(const fs::path& folder, const TManifest& manifest, bool force
                       "\" exists; give --force to replace it");
 }
 
-// Draws, encodes and writes every image of manifest on the workers of parts.
+// The outermost of folder and the parents above it that do not exist yet; empty if folder exists.
+fs::path FirstMissingFolder(const fs::path& folder) {
+  fs::path missing;
+  std::error_code error;
+  for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+    // One that cannot be looked at may exist, and is not taken for one to remove.
+    if (fs::exists(p, error) || error) break;
+    missing = p;
+  }
+  return missing;
+}
+
+// Undoes a failed unpack: removes the first written image files of manifest, which this run
+// wrote, and the folders it made (made: what FirstMissingFolder gave). Returns the paths that
+// could not be removed.
+std::string RemoveWritten(const fs::path& folder, const TManifest& manifest, std::size_t written,
+                          const fs::path& made) {
+  std::string left;
+  std::error_code error;
+  for (std::size_t i = 0; i < written; ++i)
+    if (!fs::remove(folder / manifest.Images[i].File, error) && error)
+      left += " \"" + (folder / manifest.Images[i].File).string() + "\"";
+  if (!made.empty())
+    for (fs::path p = folder;; p = p.parent_path()) {
+      fs::remove(p, error);
+      if (p == made) break;
+    }
+  return left;
+}
+
+// Draws, encodes and writes every image of manifest on the workers of parts; written counts the
+// files committed, which are the first ones.
 void WriteImages(const TWasFile& document, const TManifest& manifest, const fs::path& folder,
-                 const TFileParts& parts) {
-  WriteFilesInOrder(manifest.Images.size(), parts, [&](std::size_t i) {
+                 const TFileParts& parts, std::size_t& written) {
+  TFileParts counted{parts.Jobs, [&](std::size_t done, std::size_t total) {
+                       written = done;
+                       if (parts.Progress) parts.Progress(done, total);
+                     }};
+  WriteFilesInOrder(manifest.Images.size(), counted, [&](std::size_t i) {
     TRaster32 canvas(manifest.CanvasWidth, manifest.CanvasHeight);
     RenderOnCanvas(document, manifest, static_cast<int>(i), canvas);
     std::vector<uint8_t> png;
@@ -79,11 +114,21 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
         LoadSprite(document, path);
         const TManifest manifest =
             ManifestOf(document, TgaBaseName(fs::path(path).filename().string()));
-        PrepareFolder(folder, manifest, force);
-        WriteImages(document, manifest, folder, parts);
-        const std::string text = ManifestText(manifest);
-        WriteBytes((folder / kManifestName).string(),
-                   {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        const fs::path made = FirstMissingFolder(folder);
+        // A folder of images without their manifest is one that pack refuses, so a failure
+        // takes back what this run wrote.
+        std::size_t written = 0;
+        try {
+          PrepareFolder(folder, manifest, force);
+          WriteImages(document, manifest, folder, parts, written);
+          const std::string text = ManifestText(manifest);
+          WriteBytes((folder / kManifestName).string(),
+                     {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+        } catch (...) {
+          const std::string left = RemoveWritten(folder, manifest, written, made);
+          if (left.empty()) throw;
+          throw Exception(CurrentErrorMessage() + "; cannot remove what was written:" + left);
+        }
       });
 }
 
@@ -100,7 +145,8 @@ const TCommand kUnpackCommand{
     "one canvas that holds the common frame and every pixel of every image; then\n"
     "DIR/manifest.json with the header, the extra header bytes, the palette, the canvas and\n"
     "each image's key point and rectangle. Edit the PNG files, then 'wastool pack DIR -o OUT'\n"
-    "makes a sprite file again.\n"
+    "makes a sprite file again. An unpack that fails part-way removes the PNG files and\n"
+    "folders it made.\n"
     "\n"
     "  --out DIR    the folder to write into (made if needed)\n"
     "  --force      replace an earlier unpack in DIR (its PNG files are removed first) or\n"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <random>
 #include <thread>
@@ -140,6 +141,56 @@ TEST_F(OutputsTest, AWriteFailingPartWayLeavesNoFileOfAnyOutputKind) {
     for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
     for (const auto& entry : fs::directory_iterator(in))
       if (entry.path().extension() == ".tga") fs::remove(entry.path());
+  }
+}
+
+TEST_F(OutputsTest, AnUnpackFailingPartWayTakesBackTheImagesItWrote) {
+  // Images 0 and 1 make small PNG files, image 2 one past the file size limit.
+  TWasSource source = NoisySource(3, 64, 2);
+  source.Images[0] = source.Images[1] = TWasImage{0, 0, 1, 1, {{32, 1}}};
+  const std::string sprite = WriteSprite(temp_.Path("hero.was"), source);
+  const std::string one = WriteSprite(temp_.Path("one.was"), FramesSource(1));
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::function<void()> prepare;
+    bool force;
+    std::optional<std::vector<std::string>> left;  // the folder's entries after; none: no folder
+  };
+  const Case cases[] = {
+      {"folders made by the run", temp_.Path("made/deep"), [] {}, false, std::nullopt},
+      {"a folder of the user's", temp_.Path("mine"),
+       [&] { WriteText(temp_.Path("mine/notes.txt"), "mine"); }, false,
+       std::vector<std::string>{"notes.txt"}},
+      // --force removes the earlier unpack first.
+      {"an earlier unpack", temp_.Path("earlier"),
+       [&] {
+         ASSERT_EQ(RunTool({"unpack", "--out", temp_.Path("earlier"), one}).Status, 0);
+         WriteText(temp_.Path("earlier/notes.txt"), "mine");
+       },
+       true, std::vector<std::string>{"notes.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    std::vector<std::string> args = {"unpack", "--out", c.folder, sprite};
+    if (c.force) args.push_back("--force");
+    const std::string err = RunInChild(
+        [&] {
+          const TRunResult run = RunTool(args);
+          return run.Status == 1 ? run.Err : "status " + std::to_string(run.Status);
+        },
+        {.FileSizeLimit = 4096});
+    EXPECT_NE(err.find(c.folder + "/hero0002.png”：文件太大"), std::string::npos) << err;
+    if (c.left) {
+      EXPECT_EQ(Entries(c.folder), *c.left);
+    } else {
+      EXPECT_FALSE(fs::exists(temp_.Path("made")));
+    }
+    // Without the limit the same run writes every image and the manifest.
+    ASSERT_EQ(RunTool(args).Status, 0);
+    EXPECT_TRUE(fs::exists(c.folder + "/hero0002.png"));
+    EXPECT_TRUE(fs::exists(c.folder + "/manifest.json"));
   }
 }
 

@@ -4,11 +4,10 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/byte_writer.h"
 #include "platform/error.h"
 #include "sprite/was_encoder.h"
-#include "tools/wastool/command_support.h"
 #include "tools/wastool/export_pixels.h"
+#include "tools/wastool/pack_layout.h"
 
 namespace {
 
@@ -55,31 +54,6 @@ int32_t Checked32(int64_t value, const TManifestImage& entry) {
   if (value < INT32_MIN || value > INT32_MAX)
     throw Exception(entry.File + ": the key point would lie out of range");
   return static_cast<int32_t>(value);
-}
-
-// Base's bytes after its palette with every changed image's record replaced by a new one at
-// the end; head is what comes before the offset table.
-std::vector<uint8_t> PatchedFile(std::vector<uint8_t> head,
-                                 const std::vector<std::optional<TWasImage>>& images,
-                                 const TWasFile& base) {
-  const std::size_t paletteStart = head.size() - sizeof(TPalette);
-  const std::size_t table = head.size();
-  std::vector<uint8_t> bytes = std::move(head);
-  TByteWriter out(bytes);
-  out.Bytes(base.GetBody());
-  const std::vector<bool> missing = MissingSlots(base);
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    if (!images[i]) {
-      if (!missing[i]) out.U32At(table + 4 * i, 0);
-      continue;
-    }
-    if (!missing[i] && SameImage(*images[i], base.GetImages()[i])) continue;
-    out.U32At(table + 4 * i, static_cast<uint32_t>(out.Size() - paletteStart));
-    out.Bytes(EncodeWasImage(*images[i]));
-    // Offsets are 32-bit and the loader takes files up to 2 GiB.
-    if (out.Size() > INT32_MAX) throw Exception("the packed file would be larger than 2 GiB");
-  }
-  return bytes;
 }
 
 // Floyd and Steinberg's error diffusion over palette: each pixel of coverage above 0, in rows of
@@ -210,8 +184,8 @@ std::vector<uint8_t> PackedFile(const TManifest& manifest,
                                 const std::vector<std::optional<TWasImage>>& images,
                                 const TWasFile* base) {
   const std::vector<uint8_t> bytes =
-      base ? PatchedFile(EncodeWasHead(manifest.Header, manifest.ExtraHeader, manifest.Palette),
-                         images, *base)
+      base ? PackedOverBase(EncodeWasHead(manifest.Header, manifest.ExtraHeader, manifest.Palette),
+                            images, *base)
            : EncodeWas({manifest.Header, manifest.ExtraHeader, manifest.Palette, images});
   CheckLoads(bytes);
   return bytes;

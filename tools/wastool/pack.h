@@ -45,10 +45,9 @@ bool SameImage(const TWasImage& a, const TWasImage& b);
 // Raises an error, with the loader's message, unless bytes load as a sprite file.
 void CheckLoads(std::span<const uint8_t> bytes);
 
-// The sprite file of manifest and its rebuilt images. Without base it is encoded whole. With
-// base (the file that was unpacked, of the same counts) it is base's bytes with the manifest's
-// header, extra bytes and palette, in which every image equal to base's keeps its record and
-// every other image gets a new record at the end. The result is checked to load.
+// The sprite file of manifest and its rebuilt images, with the manifest's header, extra bytes and
+// palette. Without base it is encoded whole; with base it is laid out as PackedOverBase tells.
+// The result is checked to load.
 std::vector<uint8_t> PackedFile(const TManifest& manifest,
                                 const std::vector<std::optional<TWasImage>>& images,
                                 const TWasFile* base);

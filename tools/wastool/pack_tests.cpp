@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/byte_writer.h"
+#include "sprite/testing/sprite_test_support.h"
 #include "sprite/tga_names.h"
 #include "sprite/was.h"
+#include "sprite/was_codes.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/export_pixels.h"
 #include "tools/wastool/image_writers.h"
@@ -136,6 +139,87 @@ TEST_F(TPackTest, ManyColoursShareOnePaletteAndEveryPixelKeepsItsCoverage) {
   }
 }
 
+// head (a file up to its palette) followed by an offset table whose slot i points at
+// records[slots[i]], and the records in the order given.
+std::vector<uint8_t> LaidOut(std::vector<uint8_t> head,
+                             const std::vector<std::vector<uint8_t>>& records,
+                             const std::vector<std::size_t>& slots) {
+  const std::size_t paletteStart = head.size() - sizeof(TPalette);
+  const std::size_t table = head.size();
+  TByteWriter out(head);
+  out.Zeros(4 * slots.size());
+  std::vector<std::size_t> offsets;
+  for (const std::vector<uint8_t>& record : records) {
+    offsets.push_back(out.Size() - paletteStart);
+    out.Bytes(record);
+  }
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    out.U32At(table + 4 * i, static_cast<uint32_t>(offsets[slots[i]]));
+  return head;
+}
+
+// Unpacks path into folder, draws colour at the centre of image 1 and packs the folder over path
+// into out; returns image 1 as the edit should leave it.
+TWasImage EditCentreOfImageOne(const std::string& path, const std::string& folder,
+                               const std::string& out, RGB565 colour, uint8_t index) {
+  EXPECT_EQ(RunTool({"unpack", "--out", folder, path}).Status, kExitOk);
+  const std::vector<uint8_t> text = ReadBytes(folder + "/manifest.json");
+  const TJson entry = TJson::parse(text.begin(), text.end())["images"][1];
+  const std::string png = folder + "/" + entry["file"].get<std::string>();
+  TRaster32 picture = ReadPng(png);
+  const TColor filled = FilledColor(colour);
+  const uint8_t pixel[] = {filled.B, filled.G, filled.R, 255};
+  std::copy_n(pixel, 4, picture.Pixel(entry["x"].get<int>() + 1, entry["y"].get<int>() + 1));
+  WritePng(png, picture);
+  const TRunResult run = RunTool({"pack", "--base", path, "-o", out, folder});
+  EXPECT_EQ(run.Status, kExitOk) << run.Err;
+  TWasFile before;
+  before.LoadFromFile(path);
+  TWasImage image = before.GetImages()[1];
+  image.Cells[image.Width + 1] = {32, index};
+  return image;
+}
+
+TEST_F(TPackTest, AnEditOverTheBaseLaysTheFileOutAfreshWithoutItsDeadRecord) {
+  const TPalette palette = sprite_test::DistinctPalette();
+  const std::vector<uint8_t> head =
+      EncodeWasHead(MakeWasHeader(1, 3, 8, 8, 4, 4, 3), std::vector<uint8_t>{7, 8, 9}, palette);
+  // Images 0 and 2 share a record written by hand, in codes the encoder would not choose; it
+  // follows the record of image 1.
+  std::vector<uint8_t> shared;
+  TByteWriter record(shared);
+  for (const int32_t field : {1, 1, 4, 2, 24, 29}) record.I32(field);
+  shared.insert(shared.end(),
+                std::initializer_list<uint8_t>{WasLiteralRun(4), 2, 2, 2, 2, WasSkip(1), WasSkip(1),
+                                               WasRepeatRun(2), 3});
+  const std::vector<uint8_t> base = LaidOut(
+      head, {EncodeWasImage(sprite_test::MakeImage(3, 3, 1, 1, {32, 5})), shared}, {1, 0, 1});
+  const std::string path = temp_.Write("hero.was", base);
+
+  // Nothing drawn, nothing changed.
+  ASSERT_EQ(RunTool({"unpack", "--out", temp_.Path("same"), path}).Status, kExitOk);
+  ASSERT_EQ(
+      RunTool({"pack", "--base", path, "-o", temp_.Path("same.was"), temp_.Path("same")}).Status,
+      kExitOk);
+  EXPECT_TRUE(sprite_test::SameBytes(base, ReadBytes(temp_.Path("same.was"))));
+
+  // In slot order, the shared record kept as it was, image 1's new one after it and nothing of
+  // its old one; a second edit over the result again leaves no dead record.
+  std::string from = path;
+  for (const int index : {9, 11}) {
+    SCOPED_TRACE(index);
+    const std::string out = temp_.Path("edit" + std::to_string(index) + ".was");
+    const TWasImage edited = EditCentreOfImageOne(from, temp_.Path("edit" + std::to_string(index)),
+                                                  out, palette[index], static_cast<uint8_t>(index));
+    EXPECT_TRUE(sprite_test::SameBytes(LaidOut(head, {shared, EncodeWasImage(edited)}, {0, 1, 0}),
+                                       ReadBytes(out)));
+    TWasFile packed;
+    packed.LoadFromFile(out);
+    EXPECT_TRUE(sprite_test::SameCells(edited, packed.GetImages()[1]));
+    from = out;
+  }
+}
+
 // A sprite unpacked into a folder, with a way to change its manifest.
 class TBadInputTest : public TPackTest {
  protected:
@@ -168,6 +252,8 @@ TEST_F(TBadInputTest, EveryFaultNamesTheFileAndFieldAndNothingIsWritten) {
        png + ": missing (the manifest names it for image 1)"},
       {"extra PNG", [&] { fs::copy_file(png, folder_ + "/extra.png"); },
        folder_ + "/extra.png: not named by the manifest; remove it or name it there"},
+      {"extra PNG in capitals", [&] { fs::copy_file(png, folder_ + "/FRAME.PNG"); },
+       folder_ + "/FRAME.PNG: not named by the manifest; remove it or name it there"},
       {"wrong size", [&] { WritePng(png, TRaster32(3, 2)); },
        png + ": the image is 3 x 2 pixels, not 40 x 30"},
       {"not a PNG", [&] { WriteText(png, "GIF89a"); }, png + ": not a PNG file we can read"},

@@ -259,15 +259,13 @@ TEST_F(TRoundTripTest, EditedPixelsComeBackAsDrawnAndTheRestKeepsItsCellsAndReco
   EXPECT_TRUE(SameImage(expected, result->GetImages()[0]));
   EXPECT_TRUE(
       SameImage(TWasImage{-1, -2, 2, 2, {{32, 9}, {}, {}, {1, 8}}}, result->GetImages()[2]));
-  // Image 1 keeps its record: the original bytes stay as they were but for the offsets of the
-  // images that changed, whose new records follow.
-  const std::vector<uint8_t> out = ReadBytes(based);
-  ASSERT_GT(out.size(), bytes.size());
-  std::vector<uint8_t> prefix(out.begin(), out.begin() + bytes.size());
-  const std::size_t table = 16 + 512;
-  std::copy_n(bytes.begin() + table, 4, prefix.begin() + table);
-  std::copy_n(bytes.begin() + table + 8, 4, prefix.begin() + table + 8);
-  EXPECT_EQ(prefix, bytes);
+  // Image 1 keeps its record between the new records of the images that changed; nothing of the
+  // old record of image 0 is left.
+  EXPECT_EQ(ReadBytes(based),
+            EncodeWas({source.Header,
+                       {},
+                       source.Palette,
+                       {result->GetImages()[0], source.Images[1], result->GetImages()[2]}}));
 
   // What was drawn is what an unpack of the result shows.
   ASSERT_EQ(RunTool({"unpack", "--out", temp_.Path("again"), based}).Status, kExitOk);
