@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,7 @@ int main(int argc, char** argv) {
   char name[] = "vistel";
   char* toolkitArgv[] = {name, nullptr};
   TApplication application(toolkitArgc, toolkitArgv);
-  if (!commandLine.Fits) {
-    ShowUsageBox();
-    return 2;
-  }
+  if (const std::optional<int> status = RefuseUnfitCommandLine(commandLine)) return *status;
   TDesktopShell shell;
   const std::unique_ptr<TWindows> windows = CreateWindows();
 

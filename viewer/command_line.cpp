@@ -16,9 +16,12 @@ TCommandLine ReadCommandLine(std::span<const std::string> args) {
   return {true, path.toStdString()};
 }
 
-void ShowUsageBox() {
-  ShowErrorBox(
-      "用法: vistel [文件]\n可以给出一个要打开的精灵文件（.was、.wap、.tcp），不接受其他参数。");
+void ShowUsageBox() { ShowErrorBox(kUsageText); }
+
+std::optional<int> RefuseUnfitCommandLine(const TCommandLine& line) {
+  if (line.Fits) return std::nullopt;
+  ShowUsageBox();
+  return kUsageExitStatus;
 }
 
 void OpenWhenStarted(const std::string& path) {

@@ -16,8 +16,18 @@ struct TCommandLine {
 // The arguments after the program's name.
 TCommandLine ReadCommandLine(std::span<const std::string> args);
 
+// How the program is started.
+inline constexpr const char* kUsageText =
+    "用法: vistel [文件]\n可以给出一个要打开的精灵文件（.was、.wap、.tcp），不接受其他参数。";
+// The exit status of a start refused for its arguments.
+inline constexpr int kUsageExitStatus = 2;
+
 // Tells how the program is started, in an error box.
 void ShowUsageBox();
+
+// For a command line that does not fit, shows the usage box and gives kUsageExitStatus; for one
+// that fits, nothing is shown and nullopt given.
+std::optional<int> RefuseUnfitCommandLine(const TCommandLine& line);
 
 // Opens path with MyGlobal.OpenFile as soon as the event loop runs; an error is shown as one of
 // the Open command's is.

@@ -37,6 +37,28 @@ TEST(CommandLineTest, NoneOrOneFileFits) {
   }
 }
 
+// As main runs before any window is made: a command line that does not fit shows the usage in an
+// error box and ends the program with the usage status; one that fits shows nothing.
+TEST(CommandLineTest, OneThatDoesNotFitShowsTheUsageBox) {
+  const std::pair<std::vector<std::string>, bool> cases[] = {
+      {{"--help"}, true}, {{"a.was", "b.was"}, true}, {{"hero.was"}, false}, {{}, false}};
+  for (const auto& [args, refused] : cases) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    TModalAnswerer answerer;
+    TBoxSeen seen;
+    if (refused) answerer.Then(PressBoxButton(QMessageBox::Ok, &seen));
+    const std::optional<int> status = RefuseUnfitCommandLine(ReadCommandLine(args));
+    EXPECT_EQ(status, refused ? std::optional<int>(kUsageExitStatus) : std::nullopt);
+    EXPECT_EQ(answerer.Pending(), 0);
+    EXPECT_TRUE(answerer.Unexpected().isEmpty()) << answerer.Unexpected().join("; ").toStdString();
+    if (refused) {
+      EXPECT_EQ(seen.Text, QString::fromUtf8(kUsageText));
+      EXPECT_EQ(seen.Icon, QMessageBox::Critical);
+      EXPECT_EQ(seen.Buttons, QMessageBox::Ok);
+    }
+  }
+}
+
 using StartFileTest = WindowTest;
 
 QStringList Panels() {
