@@ -226,6 +226,73 @@ TEST_F(TAnimTest, IdenticalFramesStayFramesOfTheirOwn) {
   }
 }
 
+// A block of one colour keyed at (keyX, keyY), its first pixel half covered.
+TWasImage Block(int keyX, int keyY, int width, int height, uint8_t colour) {
+  TWasImage image{keyX, keyY, width, height, {}};
+  image.Cells.assign(static_cast<std::size_t>(width) * height, TWasCell{32, colour});
+  image.Cells[0].Alpha = 16;
+  return image;
+}
+
+// On a common frame of 6 x 4 keyed at (3, 2): a 3 x 2 patch, the whole frame, one pixel, and
+// another patch in the first one's place.
+const TWasImage kRunImages[] = {Block(1, 1, 3, 2, 10), Block(3, 2, 6, 4, 11), Block(0, 0, 1, 1, 12),
+                                Block(1, 1, 3, 2, 13)};
+
+struct TFramesCase {
+  const char* Name;
+  const char* Frames;  // one letter an image of kRunImages: a for the first
+};
+
+class TAnimFramesTest : public testing::TestWithParam<TFramesCase> {};
+
+TEST_P(TAnimFramesTest, EveryFrameIsAFrameOfItsOwnAtTheViewersPace) {
+  const std::string letters = GetParam().Frames;
+  const int count = static_cast<int>(letters.size());
+  TWasSource source = FramesSource(1);
+  source.Header = MakeWasHeader(1, count, 6, 4, 3, 2);
+  source.Images.clear();
+  for (const char letter : letters) source.Images.push_back(kRunImages[letter - 'a']);
+  TTempFolder temp;
+  const std::string path = WriteSprite(temp.Path("runs.was"), source);
+  ASSERT_EQ(RunTool({"tga", path}).Status, kExitOk);
+  std::vector<int> ends;
+  for (int f = 1; f <= count; ++f) ends.push_back(100 * f);
+  for (const bool gif : {false, true}) {
+    SCOPED_TRACE(gif ? "GIF" : "WebP");
+    const std::string out = temp.Path(gif ? "runs.gif" : "runs.webp");
+    ASSERT_EQ(RunTool({"anim", "-o", out, path}).Status, kExitOk);
+    const TDecodedAnimation animation = gif ? DecodeGif(out) : DecodeWebP(out);
+    // A WebP file of one frame is a still image, which has neither loop count nor duration.
+    if (gif || count > 1) {
+      EXPECT_TRUE(animation.LoopsForever);
+      EXPECT_EQ(animation.EndMilliseconds, ends);
+    } else {
+      EXPECT_FALSE(IsAnimatedWebP(ReadBytes(out)));
+    }
+    ASSERT_EQ(animation.Frames.size(), letters.size());
+    for (int f = 0; f < count; ++f) {
+      SCOPED_TRACE(f);
+      const TRaster32 expected = ReadTga(temp.Path("runs000" + std::to_string(f) + ".tga"));
+      EXPECT_TRUE(SamePixels(gif ? Opaque(expected) : expected, animation.Frames[f]));
+    }
+  }
+}
+
+const TFramesCase kFramesCases[] = {
+    {"OneFrame", "a"},
+    {"AllIdenticalFillingTheFrame", "bbb"},
+    {"RunInTheMiddle", "abbbc"},
+    {"RunFirstThenTheWholeFrame", "aaab"},
+    {"RunAfterTheWholeFrame", "bcccd"},
+    {"RunAtTheEnd", "cadd"},
+    {"RunsOneAfterAnother", "aabbccdd"},
+    {"NoTwoAlike", "abcda"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, TAnimFramesTest, testing::ValuesIn(kFramesCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(TAnimTest, ASpriteBeyondTheFileFails) {
   const TRunResult run = RunTool({"anim", "--sprite", "2", "-o", temp_.Path("x.gif"), path_});
   EXPECT_EQ(run.Status, kExitFailure);

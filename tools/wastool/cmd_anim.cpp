@@ -122,9 +122,12 @@ int RunAnim(const TParsedArgs& args, TToolContext& context) {
     // Named like the TGA files without the frame digits: walk.gif gives walk0.gif, walk1.gif...
     const std::string base = TgaBaseName(options.Output);
     const std::string suffix = options.Output.substr(base.size());
-    // Sprites share the workers only when each has fewer frames than there are workers.
-    const unsigned frames = std::max(1, document.GetFrameCount());
-    const unsigned spriteJobs = std::clamp(parts.Jobs / frames, 1u, static_cast<unsigned>(sprites));
+    // A GIF's frames are encoded on the workers, so its sprites share them only when each has
+    // fewer frames than there are workers; a WebP animation is encoded frame after frame, so its
+    // sprites take the workers first.
+    const unsigned framesOnWorkers = options.Gif ? std::max(1, document.GetFrameCount()) : 1;
+    const unsigned spriteJobs =
+        std::clamp(parts.Jobs / framesOnWorkers, 1u, static_cast<unsigned>(sprites));
     const unsigned frameJobs = std::max(1u, parts.Jobs / spriteJobs);
     TFrameProgress progress{parts, document.GetImages().size()};
     WriteFilesInOrder(static_cast<std::size_t>(sprites), {spriteJobs, nullptr}, [&](std::size_t s) {
@@ -148,7 +151,7 @@ const TCommand kAnimCommand{
     "Writes the frames of one sprite as an endlessly looping animation at 100 ms a frame, each\n"
     "frame the common frame with the image on its key point: lossless WebP with alpha when OUT\n"
     "ends in .webp, GIF when it ends in .gif. Every frame is kept, identical ones too (a\n"
-    "sprite of a single frame that fills the common frame gives a still WebP image).\n"
+    "sprite of a single frame gives a still WebP image).\n"
     "\n"
     "A GIF frame holds at most 255 colours and one transparent entry. A frame of more colours\n"
     "is reduced to a fixed palette of 6 levels of red, 7 of green and 6 of blue, each pixel\n"
