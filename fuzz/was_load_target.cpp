@@ -81,8 +81,9 @@ void CheckDrawing(const TWasFile& was, const TPalette& palette) {
   TRaster24 black, frameOverBlack;
   if (frameDrawn) {
     unwritten.SetSize(header.Width, header.Height);
-    if (unwritten.Stride() != 0)
-      std::memset(unwritten.ScanLine(0), 0x01, unwritten.Stride() * header.Height);
+    // A frame of width or height 0 has no rows to fill (and no bytes to point at).
+    for (int y = 0; unwritten.Stride() != 0 && y < header.Height; ++y)
+      std::memset(unwritten.ScanLine(y), 0x01, unwritten.Stride());
     black.SetSize(header.Width, header.Height);
     frame = unwritten;
     frameOverBlack = black;
