@@ -125,6 +125,7 @@ class TWebPEncoder final : public TAnimEncoder {
       throw Exception("the WebP library does not match the one the tool was built with");
     config_.lossless = 1;
     config_.exact = 1;
+    config_.thread_level = 1;
     encoder_.reset(WebPAnimEncoderNew(width, height, &options));
     if (encoder_ == nullptr) throw Exception("the WebP encoder could not be created");
   }
