@@ -77,9 +77,9 @@ std::vector<TPart> Pose(double size, int d, int f, int frames, const double (&bu
   return parts;
 }
 
-TWasImage Render(const TFigureSpec& spec, int d, int f, const double (&build)[3]) {
-  const int size = spec.Size;
-  const std::vector<TPart> parts = Pose(size, d, f, spec.Frames, build);
+TWasImage Render(const TFigureShape& shape, int d, int f, const double (&build)[3]) {
+  const int size = shape.Size;
+  const std::vector<TPart> parts = Pose(size, d, f, shape.Frames, build);
   TWasImage image{size / 2, size * 9 / 10, size, size, {}};
   image.Cells.resize(static_cast<std::size_t>(size) * size);
   const double shadowY = size * 0.4, shadowX = size * 0.28, shadowH = size * 0.06;
@@ -113,16 +113,16 @@ TWasImage Render(const TFigureSpec& spec, int d, int f, const double (&build)[3]
 
 }  // namespace
 
-TWasSource FigureSprite(const TFigureSpec& spec) {
-  std::mt19937 random(static_cast<unsigned>(spec.Seed));
+TWasSource FigureSprite(const TFigureShape& shape) {
+  std::mt19937 random(static_cast<unsigned>(shape.Seed));
   std::uniform_real_distribution<double> stature(0.85, 1.2);
   const double build[3] = {stature(random), stature(random), stature(random)};
   TWasSource source;
   source.Palette = FigurePalette(random);
-  source.Header = MakeWasHeader(kDirections, spec.Frames, spec.Size, spec.Size, spec.Size / 2,
-                                spec.Size * 9 / 10);
+  source.Header = MakeWasHeader(kDirections, shape.Frames, shape.Size, shape.Size, shape.Size / 2,
+                                shape.Size * 9 / 10);
   for (int d = 0; d < kDirections; ++d)
-    for (int f = 0; f < spec.Frames; ++f) source.Images.push_back(Render(spec, d, f, build));
+    for (int f = 0; f < shape.Frames; ++f) source.Images.push_back(Render(shape, d, f, build));
   return source;
 }
 

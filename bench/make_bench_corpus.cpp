@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kCorpusFiles; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "figure%03d.was", i);
-      const TFigureSpec spec{64 + (i * 37) % 97, 4 + i % 5, i};
-      WriteSprite((folder / "corpus" / name).string(), FigureSprite(spec));
+      const TFigureShape shape{64 + (i * 37) % 97, 4 + i % 5, i};
+      WriteSprite((folder / "corpus" / name).string(), FigureSprite(shape));
     }
     WriteSprite((folder / "big.was").string(), FigureSprite({400, 30, 1000}));
   } catch (const std::exception& error) {
