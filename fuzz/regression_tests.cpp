@@ -54,39 +54,41 @@ void ExpectAllPass(void (*target)(const uint8_t*, std::size_t), const std::vecto
       testing::ExitedWithCode(0), "");
 }
 
+// Runs target over its committed findings, its seeds and any further inputs.
+void ExpectFindingsAndSeedsPass(const std::string& name,
+                                void (*target)(const uint8_t*, std::size_t),
+                                const std::vector<TSeed>& seeds,
+                                const std::vector<TSeed>& further = {}) {
+  std::vector<TSeed> inputs = Regressions(name);
+  Append(inputs, seeds);
+  Append(inputs, further);
+  ExpectAllPass(target, inputs);
+}
+
 TEST(FuzzRegression, WasLoaderPassesFindingsAndSeeds) {
-  std::vector<TSeed> inputs = Regressions("was_load");
-  Append(inputs, WasSeeds());
-  ExpectAllPass(FuzzWasLoad, inputs);
+  ExpectFindingsAndSeedsPass("was_load", FuzzWasLoad, WasSeeds());
 }
 
 TEST(FuzzRegression, PresetReaderPassesFindingsSeedsAndShippedFiles) {
-  std::vector<TSeed> inputs = Regressions("preset");
-  Append(inputs, PresetSeeds());
+  std::vector<TSeed> shipped;
   for (const char* folder : {"梦幻调色板", "大话调色板"}) {
-    const std::vector<TSeed> shipped = FilesUnder(fs::path(VISTEL_PRESET_ROOT) / folder, ".wpal");
-    EXPECT_FALSE(shipped.empty()) << folder;
-    Append(inputs, shipped);
+    const std::vector<TSeed> files = FilesUnder(fs::path(VISTEL_PRESET_ROOT) / folder, ".wpal");
+    EXPECT_FALSE(files.empty()) << folder;
+    Append(shipped, files);
   }
-  ExpectAllPass(FuzzPresetRead, inputs);
+  ExpectFindingsAndSeedsPass("preset", FuzzPresetRead, PresetSeeds(), shipped);
 }
 
 TEST(FuzzRegression, EncoderPassesFindingsAndSeeds) {
-  std::vector<TSeed> inputs = Regressions("encoder");
-  Append(inputs, EncoderSeeds());
-  ExpectAllPass(FuzzWasEncode, inputs);
+  ExpectFindingsAndSeedsPass("encoder", FuzzWasEncode, EncoderSeeds());
 }
 
 TEST(FuzzRegression, PngReaderPassesFindingsAndSeeds) {
-  std::vector<TSeed> inputs = Regressions("png_read");
-  Append(inputs, PngSeeds());
-  ExpectAllPass(FuzzPngRead, inputs);
+  ExpectFindingsAndSeedsPass("png_read", FuzzPngRead, PngSeeds());
 }
 
 TEST(FuzzRegression, ManifestReaderPassesFindingsAndSeeds) {
-  std::vector<TSeed> inputs = Regressions("manifest");
-  Append(inputs, ManifestSeeds());
-  ExpectAllPass(FuzzManifestRead, inputs);
+  ExpectFindingsAndSeedsPass("manifest", FuzzManifestRead, ManifestSeeds());
 }
 
 }  // namespace
