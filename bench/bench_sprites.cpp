@@ -27,8 +27,7 @@ TPalette FigurePalette(std::mt19937& random) {
         value[k] =
             static_cast<int>(std::lround(31 * (t < 0.8 ? 0.05 + (hue[k] - 0.05) * t / 0.8
                                                        : hue[k] + (1 - hue[k]) * (t - 0.8) / 0.2)));
-      palette[ramp * kRampLength + shade] =
-          static_cast<RGB565>(value[0] << 11 | (2 * value[1]) << 5 | value[2]);
+      palette[ramp * kRampLength + shade] = MakeRgb565(value[0], 2 * value[1], value[2]);
     }
   }
   return palette;

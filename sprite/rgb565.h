@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/canvas.h"
 
 // A 16-bit colour word: red in bits 15-11, green in bits 10-5, blue in bits 4-0.
 using RGB565 = uint16_t;
+// How many colour words there are.
+inline constexpr std::size_t kColourWords = 65536;
 // The 256 colours of a sprite file, indexed by a cell's palette index.
 using TPalette = std::array<RGB565, 256>;
 

@@ -16,11 +16,9 @@ TCommandLine ReadCommandLine(std::span<const std::string> args) {
   return {true, path.toStdString()};
 }
 
-void ShowUsageBox() { ShowErrorBox(kUsageText); }
-
 std::optional<int> RefuseUnfitCommandLine(const TCommandLine& line) {
   if (line.Fits) return std::nullopt;
-  ShowUsageBox();
+  ShowErrorBox(kUsageText);
   return kUsageExitStatus;
 }
 

@@ -22,9 +22,6 @@ inline constexpr const char* kUsageText =
 // The exit status of a start refused for its arguments.
 inline constexpr int kUsageExitStatus = 2;
 
-// Tells how the program is started, in an error box.
-void ShowUsageBox();
-
 // For a command line that does not fit, shows the usage box and gives kUsageExitStatus; for one
 // that fits, nothing is shown and nullopt given.
 std::optional<int> RefuseUnfitCommandLine(const TCommandLine& line);

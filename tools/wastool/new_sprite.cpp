@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::size_t kColourWords = 65536;
 constexpr std::size_t kPaletteSize = 256;
 
 // The colour words of every drawn pixel, by how many pixels have them.

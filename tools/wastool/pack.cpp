@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::size_t kColourWords = 65536;
-
 // A rectangle in canvas coordinates; empty when either side is 0 or less.
 struct TCanvasRect {
   int64_t X = 0, Y = 0, Width = 0, Height = 0;

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kMaxColours = 256;
-constexpr std::size_t kColourWords = 65536;
 
 void Check(liq_error error, const char* step) {
   if (error != LIQ_OK)

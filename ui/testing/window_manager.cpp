@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -224,7 +225,9 @@ bool TWindowManager::WaitUntilFocused(const QWidget* window, int timeoutMs) {
 void TWindowManager::Press(uint32_t key, std::initializer_list<uint32_t> held) {
   const auto keys = x_->KeyMap();
   const auto found = keys.find(key);
-  if (found == keys.end()) return;
+  // A key the server's map lacks would shorten what a test types without a word.
+  if (found == keys.end())
+    throw std::runtime_error("no key on the X server's map for " + std::to_string(key));
   std::vector<xcb_keycode_t> modifiers;
   for (uint32_t modifier : held) modifiers.push_back(keys.at(modifier).first);
   if (found->second.second) modifiers.push_back(keys.at(kShift).first);
