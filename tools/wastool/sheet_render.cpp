@@ -54,8 +54,7 @@ void TSheetStrip::Line(int64_t y, uint8_t* out) const {
       if (scale == 1) {
         std::memcpy(to, from, 4 * static_cast<std::size_t>(width));
       } else {
-        for (int px = 0; px < width; ++px, from += 4)
-          for (int k = 0; k < scale; ++k, to += 4) std::memcpy(to, from, 4);
+        ScaleRow<4>(from, width, scale, to);
       }
     }
     x += width;
