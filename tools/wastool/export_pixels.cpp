@@ -1,5 +1,7 @@
 #include "tools/wastool/export_pixels.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint8_t kOpaque = 32;
@@ -48,4 +50,20 @@ std::array<uint8_t, 4> ExportedPixel(TWasCell cell, const TPalette& palette) {
   if (cell.Alpha == 0) return {0, 0, 0, 0};
   const TColor colour = FilledColor(palette[cell.Index]);
   return {colour.B, colour.G, colour.R, ExportedAlpha(cell.Alpha)};
+}
+
+TDrawnBox DrawnBox(const TRaster32& picture) {
+  int left = picture.Width(), right = -1, top = picture.Height(), bottom = -1;
+  for (int y = 0; y < picture.Height(); ++y) {
+    const uint8_t* row = picture.ScanLine(y);
+    for (int x = 0; x < picture.Width(); ++x)
+      if (CoverageOf(row[4 * x + 3]) != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = y;
+      }
+  }
+  if (right < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
 }

@@ -43,20 +43,10 @@ TWasImage ImageOf(const TFrameCut& cut, const TWasHeader& header,
 }  // namespace
 
 TFrameCut CutFrame(const TRaster32& frame) {
-  int left = frame.Width(), right = -1, top = frame.Height(), bottom = -1;
-  for (int y = 0; y < frame.Height(); ++y)
-    for (int x = 0; x < frame.Width(); ++x)
-      if (CoverageOf(frame.Pixel(x, y)[3]) != 0) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = y;
-      }
-  TFrameCut cut;
-  if (right < 0) return cut;
-  cut = {left, top, right - left + 1, bottom - top + 1, {}, {}};
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) {
+  const TDrawnBox box = DrawnBox(frame);
+  TFrameCut cut{box.X, box.Y, box.Width, box.Height, {}, {}};
+  for (int y = box.Y; y < box.Y + box.Height; ++y)
+    for (int x = box.X; x < box.X + box.Width; ++x) {
       const uint8_t* pixel = frame.Pixel(x, y);
       cut.Colours.push_back(ColourWordOf(pixel[2], pixel[1], pixel[0]));
       cut.Coverage.push_back(CoverageOf(pixel[3]));

@@ -29,23 +29,10 @@ TCanvasRect Union(const TCanvasRect& a, const TCanvasRect& b) {
   return {left, top, right - left, bottom - top};
 }
 
-bool Drawn(const uint8_t* pixel) { return CoverageOf(pixel[3]) != 0; }
-
 // The smallest rectangle that holds every drawn pixel of picture; empty if none.
 TCanvasRect DrawnBounds(const TRaster32& picture) {
-  int left = picture.Width(), right = -1, top = picture.Height(), bottom = -1;
-  for (int y = 0; y < picture.Height(); ++y) {
-    const uint8_t* row = picture.ScanLine(y);
-    for (int x = 0; x < picture.Width(); ++x)
-      if (Drawn(row + 4 * x)) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = y;
-      }
-  }
-  if (right < 0) return {};
-  return {left, top, right - left + 1, bottom - top + 1};
+  const TDrawnBox box = DrawnBox(picture);
+  return {box.X, box.Y, box.Width, box.Height};
 }
 
 int32_t Checked32(int64_t value, const TManifestImage& entry) {
