@@ -100,7 +100,7 @@ void TWasFile::DrawImage(TRaster24& target, int32_t X, int32_t Y, int32_t Number
   if (const TWasDrawBytes* bytes = cache.Get(Number, img, Palette))
     DrawBytes(*bytes, c, target);
   else
-    DrawCellByCell(img, Palette, target, X, Y);
+    BlendCells(img, c, target, Palette);  // what DrawCellByCell does once clipped
 }
 
 void TWasFile::DrawImageRGBA(TRaster32& target, int32_t X, int32_t Y, int32_t Number) const {
