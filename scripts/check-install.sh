@@ -2,7 +2,7 @@
 # Installs a build into a staging folder and checks what was installed: desktop entry,
 # metainfo, file type, icons, preset lookup, manual pages and shell completion.
 #   scripts/check-install.sh [BUILD_DIR]     (default build/release, already built)
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 stage=$(realpath "$build")/stage

@@ -5,7 +5,7 @@
 # build/fuzz). The corpus grows in <build>/corpus/<target>;
 # any crash, hang, leak or memory blow-up is written to <build>/findings/<target>/ and makes
 # the script fail. Copy each finding into fuzz/regressions/<target>/ once it is fixed.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
@@ -35,7 +35,7 @@ status=0
 for i in "${!targets[@]}"; do
   t=${targets[$i]}
   wait "${pids[$i]}" || true
-  stats=$(grep -E '^#[0-9]+' "$build/logs/$t.log" | tail -n 1)
+  stats=$(grep -E '^#[0-9]+' "$build/logs/$t.log" | tail -n 1 || true)
   findings=$(find "$build/findings/$t" -type f | wc -l)
   echo "== $t: ${stats:-no stats} | findings: $findings"
   if [ "$findings" -ne 0 ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 
 packages=(
   cmake ninja-build g++ pkg-config

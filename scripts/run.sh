@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the viewer and starts it.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null

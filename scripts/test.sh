@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything twice (normal, and with AddressSanitizer + UndefinedBehaviorSanitizer) and
 # runs the whole test suite in both builds.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 

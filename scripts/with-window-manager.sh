@@ -3,7 +3,7 @@
 # with the openbox window manager; both end with the command, whose exit status this returns.
 # The command sees no desktop session: its session bus address names a socket that does not
 # exist, so neither the caller's bus is used nor one started on the fly.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 
 work=$(mktemp -d)
 cleanup() {
