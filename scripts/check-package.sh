@@ -5,7 +5,7 @@
 # Where no such root can be made (not root, no debootstrap, no bookworm source, no network) it
 # says so and skips. The base root and the packages apt fetched are kept in BUILD_DIR/package-root
 # and reused; the root the package goes into is made afresh every time.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/release}")
 cache=$build/package-root
@@ -18,17 +18,6 @@ skip() {
 fail() {
   echo "check-package: $*" >&2
   exit 1
-}
-
-# The first bookworm source of this machine, one-line or deb822 style.
-bookworm_mirror() {
-  {
-    sed -e 's/\[[^]]*\]//' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-      awk '$1 == "deb" && $3 == "bookworm" { print $2 }'
-    cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-      awk '/^URIs:/ { uri = $2 }
-           /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == "bookworm") print uri }'
-  } | head -n 1
 }
 
 # Nothing of the host may be mounted in the root when it is removed.
@@ -45,7 +34,7 @@ remove_root() {
 
 [ "$(id -u)" -eq 0 ] || skip "making one needs root"
 command -v debootstrap >/dev/null || skip "debootstrap is not installed"
-mirror=$(bookworm_mirror)
+mirror=$(scripts/debian-mirror.sh)
 [ -n "$mirror" ] || skip "this machine has no bookworm package source"
 
 started=$SECONDS
