@@ -26,8 +26,9 @@ command -v dpkg-source >/dev/null || needed+=(dpkg-dev)
 [ -f "$keyring" ] || needed+=(debian-archive-keyring)
 if [ ${#needed[@]} -ne 0 ]; then
   [ "$(id -u)" -eq 0 ] || fail "needs ${needed[*]}; install as root"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${needed[@]}"
+  # Standard output is for the unpacked folders only.
+  apt-get update -qq >&2
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${needed[@]}" >&2
 fi
 
 mirror=$("$scripts/debian-mirror.sh")
