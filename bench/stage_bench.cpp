@@ -11,6 +11,7 @@
 #include "platform/output_file.h"
 #include "sprite/was_encoder.h"
 #include "viewer/global.h"
+#include "viewer/stage.h"
 
 namespace {
 
@@ -109,12 +110,11 @@ BENCHMARK(BM_DrawBackground);
 void BM_DrawStageImages(benchmark::State& state) {
   TLoadedViewer loaded;
   const TWasFile& file = loaded.viewer.GetWasFile();
-  TRaster24 stage(640, 480);
-  constexpr int kSlots[kSprites][2] = {{320, 96}, {448, 96},  {320, 224}, {448, 224},
-                                       {64, 352}, {192, 352}, {320, 352}, {448, 352}};
+  TRaster24 stage(kStageWidth, kStageHeight);
   for (auto _ : state) {
     file.DrawImage(stage, 130, 161, 0);
-    for (int i = 0; i < kSprites; ++i) file.DrawImage(stage, kSlots[i][0], kSlots[i][1], i);
+    for (int i = 0; i < kSprites; ++i)
+      file.DrawImage(stage, kSlotPositions[i].X, kSlotPositions[i].Y, i);
     benchmark::ClobberMemory();
   }
 }

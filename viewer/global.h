@@ -1,18 +1,13 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
 #include "platform/raster.h"
 #include "sprite/was.h"
 #include "viewer/shell.h"
+#include "viewer/stage.h"
 #include "viewer/surface.h"
-
-struct TPoint {
-  int32_t X = 0;
-  int32_t Y = 0;
-};
 
 // The viewer's state: the open sprite document and the 640 x 480 stage it is composed on, and
 // the document commands. It drives the main window only through its surface, and asks nothing
@@ -65,7 +60,7 @@ class TMyGlobal {
   TRaster24 Stage;
   TWasFile WasFile;
   int32_t CurrentFrame = -1;
-  std::array<TPoint, 8> SlotPositions;
+  TSlotPositions SlotPositions;
 
   TMainSurface* surface_ = nullptr;
   TShell* shell_ = nullptr;

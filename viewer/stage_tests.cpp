@@ -5,6 +5,7 @@
 
 #include "platform/testing/temp_folder.h"
 #include "viewer/global.h"
+#include "viewer/stage.h"
 #include "viewer/viewer_fakes.h"
 
 namespace {
@@ -175,6 +176,38 @@ TEST_F(LoadedStage, AfterCloseOnlyBackgroundAndNoAnimation) {
   EXPECT_EQ(surface.Calls.size(), calls);
   EXPECT_EQ(viewer.GetCurrentFrame(), 1);
   EXPECT_TRUE(SamePixels(EmptyStage(true), viewer.GetStage()));
+}
+
+// The stage drawn without a viewer is the viewer's own composition: the frame number, however
+// large, is taken modulo the frame count, and either scheme shows.
+TEST_F(LoadedStage, RenderStageIsTheViewersComposition) {
+  const std::vector<uint8_t> bytes = MakeSquares(3, 3);
+  Open(bytes);
+  TWasFile document;
+  document.LoadFromFile(folder.Write("d.was", bytes));
+  struct TCase {
+    int64_t Frame;
+    int Shown;
+    bool Dark;
+  };
+  for (const TCase c :
+       {TCase{0, 0, false}, {2, 2, true}, {4, 1, false}, {3'000'000'000'002, 2, true}}) {
+    SCOPED_TRACE(c.Frame);
+    while (viewer.GetCurrentFrame() != c.Shown) viewer.NextFrame();
+    if (viewer.GetDarkBackground() != c.Dark) viewer.ToggleDarkBackground();
+    TRaster24 stage(kStageWidth, kStageHeight);
+    RenderStage(document, c.Frame, c.Dark, stage);
+    EXPECT_TRUE(SamePixels(viewer.GetStage(), stage));
+  }
+}
+
+TEST(Stage, RenderStageOfAnEmptyDocumentIsBackgroundAndGuideSquare) {
+  const TWasFile document;
+  for (bool dark : {false, true}) {
+    TRaster24 stage(kStageWidth, kStageHeight);
+    RenderStage(document, 5, dark, stage);
+    EXPECT_TRUE(SamePixels(EmptyStage(dark), stage)) << "dark " << dark;
+  }
 }
 
 }  // namespace

@@ -2,11 +2,12 @@
 #include <cstdint>
 #include <string>
 
+#include "sprite/was.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
 #include "tools/wastool/frames.h"
 #include "tools/wastool/image_writers.h"
-#include "viewer/global.h"
+#include "viewer/stage.h"
 
 namespace {
 
@@ -21,14 +22,12 @@ int RunStage(const TParsedArgs& args, TToolContext& context) {
   const std::string path = SinglePathOf(args);
 
   return ProcessOneFile(path, context, [&](std::string&) {
-    // No window is attached: the viewer state only composes.
-    TMyGlobal viewer;
-    viewer.OpenFile(path);
-    const long long steps = frame % viewer.GetWasFile().GetFrameCount();
-    for (long long i = 0; i < steps; ++i) viewer.NextFrame();
-    if (dark) viewer.ToggleDarkBackground();
+    TWasFile document;
+    document.LoadFromFile(path);
+    TRaster24 composed(kStageWidth, kStageHeight);
+    RenderStage(document, frame, dark, composed);
     TRaster24 scaled;
-    const TRaster24& stage = Scaled(viewer.GetStage(), scale, scaled);
+    const TRaster24& stage = Scaled(composed, scale, scaled);
     if (extension == ".ppm") {
       WriteBytes(output, EncodePpm(stage));
     } else {
