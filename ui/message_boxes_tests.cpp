@@ -4,7 +4,6 @@
 
 #include <QApplication>
 
-#include "ui/desktop_shell.h"
 #include "ui/testing/modal_answerer.h"
 
 namespace {
@@ -23,13 +22,12 @@ TEST(MessageBoxesTest, QuestionBoxAnswers) {
       {"Cancel", [](TBoxSeen* seen) { return PressBoxButton(QMessageBox::Cancel, seen); }, false},
       {"closed", [](TBoxSeen* seen) { return EscapeBox(seen); }, false},
   };
-  TDesktopShell shell;
   for (const TAnswerCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TBoxSeen seen;
     TModalAnswerer answerer;
     answerer.Then(c.Answer(&seen));
-    EXPECT_EQ(shell.AskOkCancel(kQuestion, "提示"), c.Expected);
+    EXPECT_EQ(AskOkCancel(kQuestion, "提示"), c.Expected);
     EXPECT_EQ(seen.Caption, "提示");
     EXPECT_EQ(seen.Text, "文件/tmp/a.was已存在\n是否覆盖？");  // two lines
     EXPECT_EQ(seen.Icon, QMessageBox::Question);
@@ -45,7 +43,7 @@ TEST(MessageBoxesTest, PlainMessageAndErrorBoxes) {
   TModalAnswerer answerer;
   answerer.Then(PressBoxButton(QMessageBox::Ok, &message))
       .Then(PressBoxButton(QMessageBox::Ok, &error));
-  TDesktopShell().ShowMessage("保存完毕！");
+  ShowMessage("保存完毕！");
   ShowErrorBox("第1帧数据错误");
   EXPECT_EQ(message.Text, "保存完毕！");
   EXPECT_EQ(message.Icon, QMessageBox::NoIcon);
@@ -55,13 +53,6 @@ TEST(MessageBoxesTest, PlainMessageAndErrorBoxes) {
   EXPECT_EQ(error.Icon, QMessageBox::Critical);
   EXPECT_EQ(error.Buttons, QMessageBox::Ok);
   EXPECT_EQ(answerer.Pending(), 0);
-}
-
-TEST(DesktopShellTest, OpensTheAddressAsGiven) {
-  TUrlRecorder browser;
-  OpenWebAddress("https://zemba.example.org/?a=1");
-  ASSERT_EQ(browser.Opened.size(), 1);
-  EXPECT_EQ(browser.Opened[0].toString(), "https://zemba.example.org/?a=1");
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include "palette/pal.h"
-#include "ui/desktop_shell.h"
 #include "ui/handler_guard.h"
-#include "ui/settings.h"
 #include "ui/status_bar.h"
 #include "viewer/about.h"
+#include "viewer/desktop_shell.h"
 #include "viewer/global.h"
 #include "viewer/main_pictures.h"
+#include "viewer/web_addresses.h"
 
 TForm1* Form1 = nullptr;
 

@@ -13,8 +13,8 @@
 #include "palette/pal.h"
 #include "platform/testing/error_message.h"
 #include "sprite/was.h"
-#include "ui/settings.h"
 #include "ui/status_bar.h"
+#include "viewer/web_addresses.h"
 #include "viewer/window_test_support.h"
 
 namespace {

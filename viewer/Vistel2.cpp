@@ -5,9 +5,9 @@
 
 #include "platform/temporary_files.h"
 #include "ui/application.h"
-#include "ui/desktop_shell.h"
 #include "viewer/MainForm.h"
 #include "viewer/command_line.h"
+#include "viewer/desktop_shell.h"
 #include "viewer/global.h"
 #include "viewer/windows.h"
 

@@ -2,11 +2,11 @@
 
 #include <QPushButton>
 
-#include "ui/desktop_shell.h"
 #include "ui/handler_guard.h"
 #include "ui/label.h"
-#include "ui/settings.h"
+#include "viewer/desktop_shell.h"
 #include "viewer/main_pictures.h"
+#include "viewer/web_addresses.h"
 
 TAboutForm* AboutForm = nullptr;
 

@@ -5,7 +5,7 @@
 #include <QToolBar>
 
 #include "ui/label.h"
-#include "ui/settings.h"
+#include "viewer/web_addresses.h"
 #include "viewer/window_test_support.h"
 
 namespace {

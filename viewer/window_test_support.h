@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "ui/desktop_shell.h"
 #include "ui/testing/modal_answerer.h"
 #include "viewer/MainForm.h"
 #include "viewer/about.h"
+#include "viewer/desktop_shell.h"
 #include "viewer/global.h"
 #include "viewer/windows.h"
 

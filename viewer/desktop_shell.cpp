@@ -1,4 +1,4 @@
-#include "ui/desktop_shell.h"
+#include "viewer/desktop_shell.h"
 
 #include <QDesktopServices>
 #include <QUrl>
