@@ -3,10 +3,10 @@
 
 #include <string_view>
 
+#include "codecs/pixel_limit.h"
+#include "exchange/manifest.h"
 #include "fuzz/fuzz_targets.h"
 #include "platform/error.h"
-#include "tools/wastool/frames.h"
-#include "tools/wastool/manifest.h"
 
 void FuzzManifestRead(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -21,7 +21,7 @@ void FuzzManifestRead(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(manifest.ExtraHeader.size() == std::size_t{h.HeaderSize} - 12u);
   FUZZ_CHECK(manifest.Images.size() == std::size_t{h.SpriteCount} * h.FrameCount);
   FUZZ_CHECK(manifest.CanvasWidth > 0 && manifest.CanvasHeight > 0 &&
-             int64_t{manifest.CanvasWidth} * manifest.CanvasHeight <= kMaxOutputPixels);
+             int64_t{manifest.CanvasWidth} * manifest.CanvasHeight <= kMaxImagePixels);
   FUZZ_CHECK(manifest.FrameX >= 0 && manifest.FrameX + h.Width <= manifest.CanvasWidth);
   FUZZ_CHECK(manifest.FrameY >= 0 && manifest.FrameY + h.Height <= manifest.CanvasHeight);
   for (const TManifestImage& image : manifest.Images) {

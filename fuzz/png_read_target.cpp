@@ -3,11 +3,11 @@
 
 #include <cstring>
 
+#include "codecs/image_writers.h"
+#include "codecs/pixel_limit.h"
+#include "codecs/png_reader.h"
 #include "fuzz/fuzz_targets.h"
 #include "platform/error.h"
-#include "tools/wastool/frames.h"
-#include "tools/wastool/image_writers.h"
-#include "tools/wastool/png_reader.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void FuzzPngRead(const uint8_t* data, std::size_t size) {
     return;
   }
   const int64_t pixels = int64_t{image.Width()} * image.Height();
-  FUZZ_CHECK(pixels > 0 && pixels <= kMaxOutputPixels);
+  FUZZ_CHECK(pixels > 0 && pixels <= kMaxImagePixels);
   if (pixels > kMaxRewrittenPixels) return;
   std::vector<uint8_t> png;
   EncodePng(image, png);

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "codecs/image_writers.h"
+#include "exchange/manifest.h"
+#include "exchange/unpack.h"
 #include "palette/preset_file.h"
 #include "platform/byte_writer.h"
 #include "sprite/was_codes.h"
 #include "sprite/was_encoder.h"
-#include "tools/wastool/image_writers.h"
-#include "tools/wastool/manifest.h"
-#include "tools/wastool/unpack.h"
 
 namespace {
 

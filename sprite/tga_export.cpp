@@ -3,7 +3,7 @@
 #include "platform/byte_writer.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
-#include "sprite/tga_names.h"
+#include "sprite/image_names.h"
 #include "sprite/tga_writer.h"
 #include "sprite/was.h"
 
@@ -13,7 +13,7 @@ int32_t LastPos(const std::string& SubStr, const std::string& Text) {
   return at == std::string::npos ? 0 : static_cast<int32_t>(at + 1);
 }
 
-std::string TgaBaseName(const std::string& fileName) {
+std::string ImageBaseName(const std::string& fileName) {
   const int32_t dot = LastPos(".", fileName);
   const int32_t separator = LastPos(std::string(1, kPathSeparator), fileName);
   return dot > separator ? fileName.substr(0, static_cast<std::size_t>(dot - 1)) : fileName;
@@ -23,6 +23,11 @@ std::string TgaImageName(const std::string& base, int sprite, int frame) {
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, "%X%.3d.tga", static_cast<unsigned>(sprite), frame);
   return base + suffix;
+}
+
+std::string PngImageName(const std::string& base, int sprite, int frame) {
+  std::string name = TgaImageName(base, sprite, frame);
+  return name.replace(name.size() - 4, 4, ".png");
 }
 
 // Largest common frame exported: as many pixels as the largest image the loader accepts. The
@@ -57,7 +62,7 @@ void TTgaImageWriter::Write(int32_t number, TOutputFile& file) {
 }
 
 void TWasFile::ExportTga() const {
-  const std::string base = TgaBaseName(FileName);
+  const std::string base = ImageBaseName(FileName);
   TTgaImageWriter writer(*this);
   for (std::size_t i = 0; i < Images.size(); ++i) {
     const int sprite = static_cast<int>(i / Header.FrameCount);

@@ -7,8 +7,8 @@
 #include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
+#include "sprite/image_names.h"
 #include "sprite/testing/sprite_test_support.h"
-#include "sprite/tga_names.h"
 #include "sprite/was.h"
 #include "sprite/was_encoder.h"
 
@@ -35,7 +35,7 @@ TEST(TgaNames, CutTheExtensionOfTheFileNameOnly) {
                                                        {"art.old/hero", "art.old/hero"},
                                                        {"art.old/h.wap", "art.old/h"},
                                                        {"", ""}};
-  for (const auto& [path, base] : bases) EXPECT_EQ(TgaBaseName(path), base) << path;
+  for (const auto& [path, base] : bases) EXPECT_EQ(ImageBaseName(path), base) << path;
 
   const std::tuple<int, int, const char*> names[] = {
       {0, 7, "b0007.tga"},  {10, 12, "bA012.tga"},   {1, 1234, "b11234.tga"},

@@ -157,6 +157,13 @@ void TWasFile::SetPalette(const TPalette& source) {
   DrawCache.PaletteChanged();
 }
 
+std::vector<bool> MissingSlots(const TWasFile& document) {
+  TByteReader reader(document.GetBody());
+  std::vector<bool> missing(document.GetImages().size());
+  for (std::size_t i = 0; i < missing.size(); ++i) missing[i] = reader.U32() == 0;
+  return missing;
+}
+
 void TWasFile::ResetHeader() {
   Header = {};
   FileName.clear();

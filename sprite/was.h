@@ -134,5 +134,8 @@ class TWasFile {
   mutable TWasDrawCache DrawCache;
 };
 
+// For every image slot of a loaded document, whether it holds no image (offset 0 in its table).
+std::vector<bool> MissingSlots(const TWasFile& document);
+
 // 1-based position of the last occurrence of SubStr in Text, overlapping ones included; 0 if none.
 int32_t LastPos(const std::string& SubStr, const std::string& Text);

@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "exchange/json.h"
 #include "tools/wastool/args.h"
 #include "tools/wastool/inputs.h"
-#include "tools/wastool/json.h"
+#include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
-#include "tools/wastool/wastool_test_support.h"
 
 using namespace wastool_test;
 

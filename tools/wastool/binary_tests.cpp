@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tools/wastool/wastool_test_support.h"
+#include "tools/wastool/testing/wastool_test_support.h"
 
 using namespace wastool_test;
 

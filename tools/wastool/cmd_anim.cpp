@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "codecs/image_writers.h"
+#include "exchange/frames.h"
 #include "platform/error.h"
-#include "sprite/tga_names.h"
+#include "sprite/image_names.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
-#include "tools/wastool/frames.h"
-#include "tools/wastool/image_writers.h"
 #include "tools/wastool/ordered_files.h"
 #include "tools/wastool/runner.h"
 
@@ -120,7 +120,7 @@ int RunAnim(const TParsedArgs& args, TToolContext& context) {
       return;
     }
     // Named like the TGA files without the frame digits: walk.gif gives walk0.gif, walk1.gif...
-    const std::string base = TgaBaseName(options.Output);
+    const std::string base = ImageBaseName(options.Output);
     const std::string suffix = options.Output.substr(base.size());
     // A GIF's frames are encoded on the workers, so its sprites share them only when each has
     // fewer frames than there are workers; a WebP animation is encoded frame after frame, so its

@@ -3,17 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "codecs/image_writers.h"
+#include "exchange/frames.h"
+#include "exchange/sheet_layout.h"
 #include "platform/error.h"
-#include "sprite/tga_names.h"
+#include "sprite/image_names.h"
 #include "sprite/tga_writer.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
-#include "tools/wastool/frames.h"
-#include "tools/wastool/image_writers.h"
 #include "tools/wastool/ordered_files.h"
 #include "tools/wastool/runner.h"
 #include "tools/wastool/sheet_export.h"
-#include "tools/wastool/sheet_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +22,7 @@ namespace {
 int RunTga(const TParsedArgs& args, TToolContext& context) {
   ApplyJobs(args, context);
   std::vector<TInputFile> inputs = InputsOf(args);
-  RefuseOutputClashes(inputs, [](const TInputFile& input) { return TgaBaseName(input.Path); });
+  RefuseOutputClashes(inputs, [](const TInputFile& input) { return ImageBaseName(input.Path); });
   return ProcessFileParts(
       inputs, context, [&](std::size_t i, std::string&, const TFileParts& parts) {
         CheckInput(inputs[i]);
@@ -34,7 +34,7 @@ int RunTga(const TParsedArgs& args, TToolContext& context) {
           CheckOutputSize(header.Width, header.Height, "the common frame");
         // The viewer's export, image by image: the frame refused before any file is written.
         const TTgaImageWriter check(document);
-        const std::string base = TgaBaseName(document.GetFileName());
+        const std::string base = ImageBaseName(document.GetFileName());
         const int frames = document.GetFrameCount();
         WriteFilesInOrder(document.GetImages().size(), parts, [&](std::size_t n) {
           const int number = static_cast<int>(n);
@@ -48,8 +48,8 @@ int RunTga(const TParsedArgs& args, TToolContext& context) {
 
 // Where the outputs of input are named from: beside it, or in folder below its relative path.
 std::string OutputBase(const TInputFile& input, const std::optional<std::string>& folder) {
-  return folder ? (fs::path(*folder) / TgaBaseName(input.Relative)).string()
-                : TgaBaseName(input.Path);
+  return folder ? (fs::path(*folder) / ImageBaseName(input.Relative)).string()
+                : ImageBaseName(input.Path);
 }
 
 void CreateParentFolder(const std::string& path) {

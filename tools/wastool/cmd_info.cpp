@@ -2,9 +2,9 @@
 #include <array>
 #include <string>
 
+#include "exchange/json.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
-#include "tools/wastool/json.h"
 #include "tools/wastool/runner.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <set>
 #include <string>
 
+#include "codecs/png_reader.h"
+#include "exchange/manifest.h"
+#include "exchange/new_sprite.h"
+#include "exchange/pack.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
-#include "tools/wastool/manifest.h"
-#include "tools/wastool/new_sprite.h"
-#include "tools/wastool/pack.h"
-#include "tools/wastool/png_reader.h"
 #include "tools/wastool/runner.h"
 
 namespace fs = std::filesystem;

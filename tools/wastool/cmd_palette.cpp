@@ -6,7 +6,7 @@
 
 #include "palette/preset_file.h"
 #include "palette/preset_folders.h"
-#include "palette/transform.h"
+#include "palette/recolour.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "tools/wastool/command_support.h"
@@ -27,30 +27,6 @@ std::map<std::size_t, std::size_t> PicksOf(const TParsedArgs& args) {
     picks[static_cast<std::size_t>(segment)] = static_cast<std::size_t>(preset);
   }
   return picks;
-}
-
-// The original palette with every segment recoloured in order by its chosen preset.
-TPalette Recolour(const TPalette& original, const TPresetFile& presets,
-                  const std::map<std::size_t, std::size_t>& picks) {
-  for (const auto& [segment, preset] : picks) {
-    if (segment >= presets.PalLibs.size())
-      throw Exception("the preset file has no segment " + std::to_string(segment) + " (it has " +
-                      std::to_string(presets.PalLibs.size()) + ")");
-    if (preset >= presets.PalLibs[segment].Presets.size())
-      throw Exception("segment " + std::to_string(segment) + " has no preset " +
-                      std::to_string(preset) + " (it has " +
-                      std::to_string(presets.PalLibs[segment].Presets.size()) + ")");
-  }
-  TPalette result = original;
-  for (std::size_t s = 0; s < presets.PalLibs.size(); ++s) {
-    const PalLib& lib = presets.PalLibs[s];
-    const auto pick = picks.find(s);
-    TColorMatrix matrix = lib.Presets.at(pick == picks.end() ? 0 : pick->second);
-    for (uint32_t& c : matrix.C) c = ClampCoefficient(c);
-    // A segment outside the palette recolours nothing, as in the tuner.
-    TransformSegment(original, result, lib.StartIndex, lib.EndIndex, matrix);
-  }
-  return result;
 }
 
 // The preset file; its own errors are raised again naming it.

@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <string>
 
+#include "codecs/image_writers.h"
+#include "exchange/frames.h"
 #include "sprite/was.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
-#include "tools/wastool/frames.h"
-#include "tools/wastool/image_writers.h"
 #include "viewer/stage.h"
 
 namespace {

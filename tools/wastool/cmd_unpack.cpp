@@ -3,17 +3,17 @@
 #include <memory>
 #include <string>
 
+#include "codecs/image_writers.h"
+#include "exchange/manifest.h"
+#include "exchange/unpack.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
-#include "sprite/tga_names.h"
+#include "sprite/image_names.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
-#include "tools/wastool/image_writers.h"
-#include "tools/wastool/manifest.h"
 #include "tools/wastool/ordered_files.h"
 #include "tools/wastool/runner.h"
-#include "tools/wastool/unpack.h"
 
 namespace fs = std::filesystem;
 
@@ -113,7 +113,7 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
         TWasFile document;
         LoadSprite(document, path);
         const TManifest manifest =
-            ManifestOf(document, TgaBaseName(fs::path(path).filename().string()));
+            ManifestOf(document, ImageBaseName(fs::path(path).filename().string()));
         const fs::path made = FirstMissingFolder(folder);
         // A folder of images without their manifest is one that pack refuses, so a failure
         // takes back what this run wrote.

@@ -4,9 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/byte_reader.h"
-#include "sprite/tga_names.h"
-#include "tools/wastool/frames.h"
+#include "exchange/frames.h"
 #include "tools/wastool/runner.h"
 
 namespace {
@@ -40,16 +38,17 @@ std::string OutputOf(const TParsedArgs& args) {
   return *output;
 }
 
-std::string PngImageName(const std::string& base, int sprite, int frame) {
-  std::string name = TgaImageName(base, sprite, frame);
-  return name.replace(name.size() - 4, 4, ".png");
+std::string DescribeImage(const EWasImageError& error) {
+  return "image " + std::to_string(error.ImageNumber()) + " (sprite " +
+         std::to_string(error.Sprite()) + ", frame " + std::to_string(error.Frame()) + ")";
 }
 
-std::vector<bool> MissingSlots(const TWasFile& document) {
-  TByteReader reader(document.GetBody());
-  std::vector<bool> missing(document.GetImages().size());
-  for (std::size_t i = 0; i < missing.size(); ++i) missing[i] = reader.U32() == 0;
-  return missing;
+void LoadSprite(TWasFile& document, const std::string& path) {
+  try {
+    document.LoadFromFile(path);
+  } catch (const EWasImageError& error) {
+    throw Exception(DescribeImage(error) + ": " + error.what());
+  }
 }
 
 std::string LowerExtension(const std::string& path) {

@@ -25,10 +25,13 @@ std::vector<TInputFile> InputsOf(const TParsedArgs& args);
 std::string SinglePathOf(const TParsedArgs& args);
 // --output, which is required.
 std::string OutputOf(const TParsedArgs& args);
-// The name an image's TGA file would have, with ".png" in place of ".tga".
-std::string PngImageName(const std::string& base, int sprite, int frame);
-// For every image slot of a loaded document, whether it holds no image (offset 0 in its table).
-std::vector<bool> MissingSlots(const TWasFile& document);
+// Loads path into document. An error inside an image is raised again with the image number and
+// its sprite and frame before the loader's own message.
+void LoadSprite(TWasFile& document, const std::string& path);
+
+// "image 5 (sprite 0, frame 5)" for an error inside image 5.
+std::string DescribeImage(const EWasImageError& error);
+
 // "name.ext" -> ".ext" in lower case; "" without an extension in the file name.
 std::string LowerExtension(const std::string& path);
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "platform/byte_reader.h"
+#include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
-#include "tools/wastool/wastool_test_support.h"
 
 using namespace wastool_test;
 

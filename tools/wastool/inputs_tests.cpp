@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/testing/child_process.h"
-#include "tools/wastool/wastool_test_support.h"
+#include "tools/wastool/testing/wastool_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace wastool_test;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tools/wastool/commands.h"
-#include "tools/wastool/wastool_test_support.h"
+#include "tools/wastool/testing/wastool_test_support.h"
 
 using namespace wastool_test;
 

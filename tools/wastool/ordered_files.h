@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ordered_runner.h"
 #include "platform/output_file.h"
-#include "tools/wastool/runner.h"
 
 // Writes count files on the workers of parts with exactly the files and bytes that writing them
 // one after the other gives: write(i) writes file i without committing it, and the files are

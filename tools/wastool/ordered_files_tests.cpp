@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/error.h"
-#include "tools/wastool/wastool_test_support.h"
+#include "tools/wastool/testing/wastool_test_support.h"
 
 using namespace wastool_test;
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@
 
 #include "palette/preset_file.h"
 #include "platform/testing/child_process.h"
-#include "tools/wastool/wastool_test_support.h"
+#include "tools/wastool/testing/wastool_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace wastool_test;

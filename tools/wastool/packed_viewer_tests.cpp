@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "codecs/image_writers.h"
 #include "platform/testing/temp_folder.h"
-#include "tools/wastool/image_writers.h"
+#include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
-#include "tools/wastool/wastool_test_support.h"
 #include "ui/status_bar.h"
 #include "viewer/window_test_support.h"
 

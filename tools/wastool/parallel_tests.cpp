@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
+#include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
-#include "tools/wastool/wastool_test_support.h"
 
 using namespace wastool_test;
 namespace fs = std::filesystem;

@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <set>
 
+#include "codecs/image_writers.h"
+#include "exchange/export_pixels.h"
+#include "exchange/json.h"
 #include "fuzz/seeds.h"
+#include "sprite/image_names.h"
 #include "sprite/testing/sprite_test_support.h"
-#include "sprite/tga_names.h"
 #include "sprite/was.h"
 #include "tools/wastool/command_support.h"
-#include "tools/wastool/export_pixels.h"
-#include "tools/wastool/image_writers.h"
-#include "tools/wastool/json.h"
+#include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
-#include "tools/wastool/wastool_test_support.h"
 
 using namespace wastool_test;
 namespace fs = std::filesystem;

@@ -5,15 +5,15 @@
 #include <span>
 #include <vector>
 
+#include "codecs/image_writers.h"
+#include "codecs/png_writer.h"
+#include "exchange/frames.h"
+#include "exchange/json.h"
+#include "exchange/sheet_data.h"
+#include "exchange/sheet_layout.h"
+#include "exchange/sheet_render.h"
 #include "platform/output_file.h"
 #include "tools/wastool/args.h"
-#include "tools/wastool/frames.h"
-#include "tools/wastool/image_writers.h"
-#include "tools/wastool/json.h"
-#include "tools/wastool/png_writer.h"
-#include "tools/wastool/sheet_data.h"
-#include "tools/wastool/sheet_layout.h"
-#include "tools/wastool/sheet_render.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/ordered_runner.h"
 #include "sprite/was.h"
-#include "tools/wastool/runner.h"
 
 struct TSheetRequest {
   bool Trim = false;

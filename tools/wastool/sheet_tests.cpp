@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "sprite/tga_names.h"
+#include "exchange/frames.h"
+#include "exchange/sheet_layout.h"
+#include "sprite/image_names.h"
 #include "sprite/was.h"
-#include "tools/wastool/frames.h"
-#include "tools/wastool/sheet_layout.h"
+#include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
-#include "tools/wastool/wastool_test_support.h"
 
 using namespace wastool_test;
 using nlohmann::json;
@@ -95,7 +95,7 @@ void ExpectSheetGivesBackEveryImage(const std::string& path, const TSheetCase& c
   TWasFile document;
   document.LoadFromFile(path);
   const TWasHeader& header = document.GetHeader();
-  const std::string base = TgaBaseName(path);
+  const std::string base = ImageBaseName(path);
   const json data = json::parse(ReadBytes(base + ".json"));
   const TRaster32 sheet = ReadPng(base + ".png");
   ExpectEveryField(data);
@@ -191,7 +191,7 @@ TEST_P(TSheetDataTest, CellsPlacedByTheDataGiveBackEveryImage) {
   ASSERT_EQ(RunTool({"tga", path}).Status, kExitOk);
   for (const TSheetCase& c : kSheetCases) {
     SCOPED_TRACE(c.Name);
-    std::vector<std::string> args = {"png", "--sheet", "--data", TgaBaseName(path) + ".json"};
+    std::vector<std::string> args = {"png", "--sheet", "--data", ImageBaseName(path) + ".json"};
     args.insert(args.end(), c.Options.begin(), c.Options.end());
     args.push_back(path);
     const TRunResult run = RunTool(args);

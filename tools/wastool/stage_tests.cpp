@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
-#include "tools/wastool/wastool_test_support.h"
 #include "viewer/global.h"
 
 using namespace wastool_test;

@@ -1,0 +1,230 @@
+#include "exchange/manifest.h"
+
+#include <cstdio>
+#include <set>
+
+#include "codecs/pixel_limit.h"
+#include "exchange/json.h"
+#include "platform/error.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int64_t kMaxCount = 65535;
+constexpr int64_t kMaxWord = 65535;
+// Beyond any place of an image without pixels: a canvas point less a 32-bit key point.
+constexpr int64_t kFarOutside = int64_t{1} << 33;
+constexpr uint16_t kMinHeaderSize = 12;  // the bytes HeaderSize counts without extra bytes
+
+std::string HexOf(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  char digits[3];
+  for (const uint8_t b : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", b);
+    text += digits;
+  }
+  return text;
+}
+
+TJson ImageJson(const TManifestImage& image) {
+  if (image.Missing) return {{"file", image.File}, {"missing", true}};
+  return {{"file", image.File}, {"keyX", image.KeyX},   {"keyY", image.KeyY},    {"x", image.X},
+          {"y", image.Y},       {"width", image.Width}, {"height", image.Height}};
+}
+
+// Checked access to the members of one JSON object; every error names the file and the field.
+class TFields {
+ public:
+  TFields(const TJson& value, std::string field, const std::string& name)
+      : value_(value), field_(std::move(field)), name_(name) {
+    if (!value_.is_object()) Fail(field_, "needs an object");
+  }
+
+  const TJson& Member(const std::string& key) const {
+    const auto it = value_.find(key);
+    if (it == value_.end()) Fail(Path(key), "is missing");
+    return *it;
+  }
+  TFields Object(const std::string& key) const { return TFields(Member(key), Path(key), name_); }
+  const TJson& Array(const std::string& key, std::size_t size) const {
+    const TJson& array = Member(key);
+    if (!array.is_array() || array.size() != size)
+      Fail(Path(key), "needs a list of " + std::to_string(size) + " entries");
+    return array;
+  }
+  std::string String(const std::string& key) const {
+    const TJson& text = Member(key);
+    if (!text.is_string()) Fail(Path(key), "needs a string");
+    return text.get<std::string>();
+  }
+  bool Flag(const std::string& key) const {
+    const auto it = value_.find(key);
+    if (it == value_.end()) return false;
+    if (!it->is_boolean()) Fail(Path(key), "needs true or false");
+    return it->get<bool>();
+  }
+  int64_t Integer(const std::string& key, int64_t low, int64_t high) const {
+    return IntegerOf(Member(key), Path(key), low, high);
+  }
+  int64_t IntegerOf(const TJson& number, const std::string& field, int64_t low,
+                    int64_t high) const {
+    const bool fits = number.is_number_unsigned()
+                          ? number.get<uint64_t>() <= static_cast<uint64_t>(high) &&
+                                static_cast<int64_t>(number.get<uint64_t>()) >= low
+                          : number.is_number_integer() && number.get<int64_t>() >= low &&
+                                number.get<int64_t>() <= high;
+    if (!fits)
+      Fail(field,
+           "needs a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    return number.get<int64_t>();
+  }
+  std::string Path(const std::string& key) const {
+    return field_.empty() ? key : field_ + "." + key;
+  }
+  [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
+    throw Exception(name_ + ": " + field + ": " + what);
+  }
+
+ private:
+  const TJson& value_;
+  std::string field_;
+  const std::string& name_;
+};
+
+uint16_t Word(const TFields& fields, const std::string& key, int64_t low) {
+  return static_cast<uint16_t>(fields.Integer(key, low, kMaxWord));
+}
+
+std::vector<uint8_t> BytesOfHex(const TFields& fields, const std::string& key, std::size_t size) {
+  const std::string text = fields.String(key);
+  if (text.size() != 2 * size)
+    fields.Fail(fields.Path(key), "needs " + std::to_string(size) +
+                                      " bytes as two hexadecimal digits each, as the header "
+                                      "size says");
+  std::vector<uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    unsigned value = 0;
+    for (const char c : text.substr(2 * i, 2)) {
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+      if (digit < 0)
+        fields.Fail(fields.Path(key), "holds a character that is no hexadecimal digit");
+      value = value * 16 + static_cast<unsigned>(digit);
+    }
+    bytes[i] = static_cast<uint8_t>(value);
+  }
+  return bytes;
+}
+
+// A file name of the manifest's own folder: no folder part, ending in ".png".
+bool IsPlainPngName(const std::string& file) {
+  return file.size() > 4 && file.ends_with(".png") && file.find('/') == std::string::npos &&
+         file.find('\\') == std::string::npos && file.find('\0') == std::string::npos;
+}
+
+TManifestImage ReadImage(const TFields& fields, const TManifest& manifest) {
+  TManifestImage image;
+  image.File = fields.String("file");
+  if (!IsPlainPngName(image.File))
+    fields.Fail(fields.Path("file"), "needs the name of a .png file in the manifest's folder");
+  image.Missing = fields.Flag("missing");
+  if (image.Missing) return image;
+  image.KeyX = static_cast<int32_t>(fields.Integer("keyX", INT32_MIN, INT32_MAX));
+  image.KeyY = static_cast<int32_t>(fields.Integer("keyY", INT32_MIN, INT32_MAX));
+  // The loader takes a negative width with no rows.
+  image.Width = static_cast<int32_t>(fields.Integer("width", INT32_MIN, manifest.CanvasWidth));
+  image.Height = static_cast<int32_t>(
+      fields.Integer("height", 0, image.Width < 0 ? 0 : manifest.CanvasHeight));
+  if (image.Width <= 0 || image.Height == 0) {
+    image.X = fields.Integer("x", -kFarOutside, kFarOutside);
+    image.Y = fields.Integer("y", -kFarOutside, kFarOutside);
+  } else {
+    image.X = fields.Integer("x", 0, manifest.CanvasWidth - image.Width);
+    image.Y = fields.Integer("y", 0, manifest.CanvasHeight - image.Height);
+  }
+  return image;
+}
+
+}  // namespace
+
+std::string ManifestText(const TManifest& manifest) {
+  const TWasHeader& h = manifest.Header;
+  TJson images = TJson::array();
+  for (const TManifestImage& image : manifest.Images) images.push_back(ImageJson(image));
+  const TJson json = {{"version", kManifestVersion},
+                      {"header",
+                       {{"headerSize", h.HeaderSize},
+                        {"sprites", h.SpriteCount},
+                        {"frames", h.FrameCount},
+                        {"width", h.Width},
+                        {"height", h.Height},
+                        {"keyX", h.KeyX},
+                        {"keyY", h.KeyY}}},
+                      {"extraHeader", HexOf(manifest.ExtraHeader)},
+                      {"palette", manifest.Palette},
+                      {"canvas",
+                       {{"width", manifest.CanvasWidth},
+                        {"height", manifest.CanvasHeight},
+                        {"frameX", manifest.FrameX},
+                        {"frameY", manifest.FrameY}}},
+                      {"images", images}};
+  return JsonText(json, 2) + "\n";
+}
+
+TManifest ReadManifest(std::string_view text, const std::string& name) {
+  TJson json;
+  try {
+    json = TJson::parse(text);
+  } catch (const TJson::exception& error) {
+    throw Exception(name + ": not JSON (" + error.what() + ")");
+  }
+  const TFields root(json, "", name);
+  root.Integer("version", kManifestVersion, kManifestVersion);
+
+  TManifest manifest;
+  const TFields header = root.Object("header");
+  TWasHeader& h = manifest.Header;
+  h.Magic = kWasMagic;
+  h.HeaderSize = Word(header, "headerSize", kMinHeaderSize);
+  h.SpriteCount = static_cast<uint16_t>(header.Integer("sprites", 1, kMaxCount));
+  h.FrameCount = static_cast<uint16_t>(header.Integer("frames", 1, kMaxCount));
+  h.Width = Word(header, "width", 0);
+  h.Height = Word(header, "height", 0);
+  h.KeyX = Word(header, "keyX", 0);
+  h.KeyY = Word(header, "keyY", 0);
+  manifest.ExtraHeader = BytesOfHex(root, "extraHeader", h.HeaderSize - kMinHeaderSize);
+
+  const TJson& palette = root.Array("palette", manifest.Palette.size());
+  for (std::size_t i = 0; i < manifest.Palette.size(); ++i)
+    manifest.Palette[i] = static_cast<RGB565>(
+        root.IntegerOf(palette[i], "palette[" + std::to_string(i) + "]", 0, kMaxWord));
+
+  const TFields canvas = root.Object("canvas");
+  manifest.CanvasWidth = static_cast<int32_t>(canvas.Integer("width", 1, kMaxImagePixels));
+  manifest.CanvasHeight =
+      static_cast<int32_t>(canvas.Integer("height", 1, kMaxImagePixels / manifest.CanvasWidth));
+  manifest.FrameX =
+      static_cast<int32_t>(canvas.Integer("frameX", 0, manifest.CanvasWidth - int64_t{h.Width}));
+  manifest.FrameY =
+      static_cast<int32_t>(canvas.Integer("frameY", 0, manifest.CanvasHeight - int64_t{h.Height}));
+
+  const std::size_t count = std::size_t{h.SpriteCount} * h.FrameCount;
+  const TJson& images = root.Array("images", count);
+  std::set<std::string> files;
+  manifest.Images.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const TFields image(images[i], "images[" + std::to_string(i) + "]", name);
+    manifest.Images.push_back(ReadImage(image, manifest));
+    if (!files.insert(manifest.Images.back().File).second)
+      image.Fail(image.Path("file"), "names the file of an earlier image");
+  }
+  return manifest;
+}
+
+TManifest ReadManifestFile(const std::string& path) {
+  const std::vector<uint8_t> text = ReadWholeFile(path);
+  return ReadManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                      path);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "exchange/manifest.h"
+#include "platform/raster.h"
+#include "sprite/was.h"
+
+// The palette entry nearest to a colour word (by its exported red, green and blue; the lowest
+// index among equals), remembered for every word asked for.
+class TNearestEntry {
+ public:
+  explicit TNearestEntry(const TPalette& palette);
+  uint8_t Of(RGB565 colour);
+
+ private:
+  TPalette palette_;
+  std::vector<int16_t> known_;  // by colour word; -1 until asked for
+};
+
+// The image an unpacked image came from, with the palette it was drawn with.
+struct TBaseImage {
+  const TWasImage& Image;
+  const TPalette& Palette;
+};
+
+// Image entry of manifest back from its canvas-sized picture. Its rectangle grows to hold every
+// drawn pixel (coverage above 0), its key point following; a missing slot with nothing drawn
+// stays missing (nullopt), one with drawn pixels becomes an image of just those. A pixel that
+// shows what base drew there keeps base's cell; every other pixel takes its coverage and the
+// palette entry nearest to its colour, or with dither the entry that error diffusion picks. The
+// image's cells are taken from cellsLeft; an image that needs more is refused.
+std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest& manifest,
+                                      const TManifestImage& entry,
+                                      const std::optional<TBaseImage>& base, TNearestEntry& nearest,
+                                      std::atomic<int64_t>& cellsLeft, bool dither);
+
+// Whether two images have the same key point, size and cells.
+bool SameImage(const TWasImage& a, const TWasImage& b);
+
+// Raises an error, with the loader's message, unless bytes load as a sprite file.
+void CheckLoads(std::span<const uint8_t> bytes);
+
+// The sprite file of manifest and its rebuilt images, with the manifest's header, extra bytes and
+// palette. Without base it is encoded whole; with base it is laid out as PackedOverBase tells.
+// The result is checked to load.
+std::vector<uint8_t> PackedFile(const TManifest& manifest,
+                                const std::vector<std::optional<TWasImage>>& images,
+                                const TWasFile* base);

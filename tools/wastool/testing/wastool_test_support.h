@@ -1,0 +1,25 @@
+#pragma once
+
+// Running the tool in the test's own process, beside the fixtures of the layers below.
+
+#include <string>
+#include <vector>
+
+#include "codecs/testing/png_test_support.h"
+#include "exchange/testing/exchange_test_support.h"
+
+namespace wastool_test {
+
+// The wastool tests reach the fixtures of the codecs and the exchange through this namespace.
+using namespace codecs_test;
+using namespace exchange_test;
+
+struct TRunResult {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+// Runs the tool in this process, one worker a file unless jobs is given.
+TRunResult RunTool(std::vector<std::string> args);
+
+}  // namespace wastool_test
