@@ -126,7 +126,5 @@ TWasSource FigureSprite(const TFigureShape& shape) {
 }
 
 void WriteSprite(const std::string& path, const TWasSource& source) {
-  TOutputFile file(path);
-  file.Write(EncodeWas(source));
-  file.Commit();
+  WriteWholeFile(path, EncodeWas(source));
 }

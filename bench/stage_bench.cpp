@@ -63,10 +63,7 @@ class TLoadedViewer {
     path_ = (std::filesystem::temp_directory_path() /
              ("stage_bench-" + std::to_string(::getpid()) + ".was"))
                 .string();
-    const std::vector<uint8_t> bytes = RealisticSprite();
-    TOutputFile file(path_);
-    file.Write(bytes);
-    file.Commit();
+    WriteWholeFile(path_, RealisticSprite());
     viewer.OpenFile(path_);
   }
   ~TLoadedViewer() { std::filesystem::remove(path_); }

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
-#include <string>
 #include <vector>
 
 #include "platform/raster.h"
@@ -16,9 +14,6 @@ void EncodePng(const TRaster<N>& image, std::vector<uint8_t>& out, bool trueColo
 
 // Binary PPM (P6) of a 24-bit raster.
 std::vector<uint8_t> EncodePpm(const TRaster24& image);
-
-// Creates or replaces path with bytes, through one TOutputFile.
-void WriteBytes(const std::string& path, std::span<const uint8_t> bytes);
 
 // An endlessly looping animation, built frame by frame; every frame has the size given at
 // creation and lasts the same time. The work on each frame alone (Prepare) may run on several

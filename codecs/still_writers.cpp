@@ -2,8 +2,6 @@
 
 #include "codecs/image_writers.h"
 #include "codecs/png_writer.h"
-#include "platform/error.h"
-#include "platform/output_file.h"
 
 template <int N>
 void EncodePng(const TRaster<N>& image, std::vector<uint8_t>& out, bool trueColour) {
@@ -35,10 +33,4 @@ std::vector<uint8_t> EncodePpm(const TRaster24& image) {
       out.insert(out.end(), {pixel[2], pixel[1], pixel[0]});
   }
   return out;
-}
-
-void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
-  TOutputFile file(path);
-  file.Write(bytes);
-  file.Commit();
 }

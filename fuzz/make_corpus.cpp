@@ -6,16 +6,13 @@
 
 #include "fuzz/seeds.h"
 #include "platform/error.h"
-#include "platform/files.h"
+#include "platform/output_file.h"
 
 namespace {
 
 void WriteSeeds(const std::filesystem::path& folder, const std::vector<TSeed>& seeds) {
   std::filesystem::create_directories(folder);
-  for (const auto& [name, bytes] : seeds) {
-    const std::span<const uint8_t> parts[] = {bytes};
-    ReplaceFile((folder / name).string(), parts);
-  }
+  for (const auto& [name, bytes] : seeds) WriteWholeFile((folder / name).string(), bytes);
 }
 
 }  // namespace

@@ -116,6 +116,13 @@ void TOutputFile::Commit() {
   temporary_.clear();
 }
 
+void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes,
+                    TOutputOptions options) {
+  TOutputFile file(path, options.Sync);
+  file.Write(bytes);
+  file.Commit();
+}
+
 void TOutputFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

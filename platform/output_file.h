@@ -41,6 +41,15 @@ class TOutputFile {
   int fd_ = -1;
 };
 
+// How WriteWholeFile writes a file, as TOutputFile would.
+struct TOutputOptions {
+  TOutputSync Sync = TOutputSync::None;
+};
+
+// Creates or replaces path with bytes through one TOutputFile.
+void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes,
+                    TOutputOptions options = {});
+
 // Path with every symbolic link of its last component followed (a dangling link gives the path
 // it points to). Raises an Exception naming path for a link loop.
 std::string FollowLinks(const std::string& path);

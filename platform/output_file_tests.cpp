@@ -35,10 +35,10 @@ class OutputFileTest : public testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  static void WriteWhole(const std::string& path, const std::string& text) {
-    TOutputFile file(path);
-    file.Write(text.data(), text.size());
-    file.Commit();
+  static void WriteWhole(const std::string& path, const std::string& text,
+                         TOutputOptions options = {}) {
+    WriteWholeFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                   options);
   }
 
   TTempFolder folder_;
@@ -85,6 +85,19 @@ TEST_F(OutputFileTest, AnUnfinishedOrFailedOutputLeavesNoFile) {
   fs::create_directory(Path("taken"));
   EXPECT_NE(MessageOf([&] { TOutputFile file(Path("taken")); }).find("这是一个文件夹"),
             std::string::npos);
+}
+
+TEST_F(OutputFileTest, AWholeFileReplacesTheOldOneWithOrWithoutSyncAndAFailureWritesNothing) {
+  for (const TOutputSync sync : {TOutputSync::None, TOutputSync::ToDisk}) {
+    folder_.Write("whole.was", "old");
+    WriteWhole(Path("whole.was"), "new", {sync});
+    EXPECT_EQ(Read("whole.was"), "new");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"whole.was"});
+  }
+  const std::string inMissingFolder = Path("no/such/whole.was");
+  EXPECT_NE(MessageOf([&] { WriteWhole(inMissingFolder, "new"); }).find(inMissingFolder),
+            std::string::npos);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"whole.was"});
 }
 
 TEST_F(OutputFileTest, AnExistingFileKeepsItsBitsAndOwnerAndANewOneGetsWhatTheUmaskLeaves) {

@@ -10,7 +10,7 @@
 
 #include "palette/preset_file.h"
 #include "platform/error.h"
-#include "platform/files.h"
+#include "platform/output_file.h"
 
 namespace {
 
@@ -85,9 +85,7 @@ void WriteFolders(const std::filesystem::path& root) {
     const std::filesystem::path dir = root / folder.Name;
     std::filesystem::create_directories(dir);
     for (const TShippedFile& file : folder.Files) {
-      const std::vector<uint8_t> bytes = EncodePresetFile(file.PalLibs);
-      const std::span<const uint8_t> parts[] = {bytes};
-      ReplaceFile((dir / file.Name).string(), parts);
+      WriteWholeFile((dir / file.Name).string(), EncodePresetFile(file.PalLibs));
     }
   }
 }

@@ -13,6 +13,7 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/output_file.h"
 #include "sprite/was_encoder.h"
 
 namespace {
@@ -156,9 +157,7 @@ void Write(const std::string& folder, const std::string& name, int sprites, int 
       source.Images.push_back(std::move(img));
     }
   source.Header = MakeWasHeader(sprites, frames, keyX + width, keyY + height, keyX, keyY);
-  const std::vector<uint8_t> bytes = EncodeWas(source);
-  const std::span<const uint8_t> parts[] = {bytes};
-  ReplaceFile(folder + kPathSeparator + name, parts);
+  WriteWholeFile(folder + kPathSeparator + name, EncodeWas(source));
 }
 
 }  // namespace

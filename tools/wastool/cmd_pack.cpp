@@ -144,9 +144,7 @@ int RunPack(const TParsedArgs& args, TToolContext& context) {
       grid ? PackFrames(args, dither)
            : PackFolder(args.Positionals().front(), basePath, dither, context.Jobs);
   // A sprite file is the user's work, so it is on the disk before it takes its name.
-  TOutputFile file(output, TOutputSync::ToDisk);
-  file.Write(bytes);
-  file.Commit();
+  WriteWholeFile(output, bytes, {TOutputSync::ToDisk});
   return kExitOk;
 }
 

@@ -4,6 +4,7 @@
 
 #include "codecs/image_writers.h"
 #include "exchange/frames.h"
+#include "platform/output_file.h"
 #include "sprite/was.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
@@ -29,11 +30,11 @@ int RunStage(const TParsedArgs& args, TToolContext& context) {
     TRaster24 scaled;
     const TRaster24& stage = Scaled(composed, scale, scaled);
     if (extension == ".ppm") {
-      WriteBytes(output, EncodePpm(stage));
+      WriteWholeFile(output, EncodePpm(stage));
     } else {
       std::vector<uint8_t> png;
       EncodePng(stage, png);
-      WriteBytes(output, png);
+      WriteWholeFile(output, png);
     }
   });
 }

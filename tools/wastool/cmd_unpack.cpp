@@ -122,8 +122,8 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
           PrepareFolder(folder, manifest, force);
           WriteImages(document, manifest, folder, parts, written);
           const std::string text = ManifestText(manifest);
-          WriteBytes((folder / kManifestName).string(),
-                     {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+          WriteWholeFile((folder / kManifestName).string(),
+                         {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
         } catch (...) {
           const std::string left = RemoveWritten(folder, manifest, written, made);
           if (left.empty()) throw;

@@ -9,6 +9,7 @@
 #include "exchange/export_pixels.h"
 #include "exchange/json.h"
 #include "platform/byte_writer.h"
+#include "platform/output_file.h"
 #include "sprite/image_names.h"
 #include "sprite/testing/sprite_test_support.h"
 #include "sprite/was.h"
@@ -25,7 +26,7 @@ namespace {
 void WritePng(const std::string& path, const TRaster32& picture) {
   std::vector<uint8_t> png;
   EncodePng(picture, png);
-  WriteBytes(path, png);
+  WriteWholeFile(path, png);
 }
 
 // A frame of width x height whose pixels are of the kind the export writes, from at most 200

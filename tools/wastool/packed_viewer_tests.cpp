@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codecs/image_writers.h"
+#include "platform/output_file.h"
 #include "platform/testing/temp_folder.h"
 #include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
@@ -46,7 +47,7 @@ TEST_F(TPackedInViewerTest, OpensWhatPackMadeAndShowsItAsTheOriginal) {
   frame.Pixel(2, 1)[1] = frame.Pixel(2, 1)[3] = 255;
   std::vector<uint8_t> png;
   EncodePng(frame, png);
-  WriteBytes(temp_.Path("frame.png"), png);
+  WriteWholeFile(temp_.Path("frame.png"), png);
   ASSERT_EQ(RunTool({"pack", "--grid", "1x2", "--key", "2,3", "-o", temp_.Path("new.was"),
                      temp_.Path("frame.png"), temp_.Path("frame.png")})
                 .Status,

@@ -10,6 +10,7 @@
 #include "exchange/export_pixels.h"
 #include "exchange/json.h"
 #include "fuzz/seeds.h"
+#include "platform/output_file.h"
 #include "sprite/image_names.h"
 #include "sprite/testing/sprite_test_support.h"
 #include "sprite/was.h"
@@ -84,7 +85,7 @@ int DrawnPixels(const TRaster32& picture) {
 void WritePng(const std::string& path, const TRaster32& picture) {
   std::vector<uint8_t> png;
   EncodePng(picture, png);
-  WriteBytes(path, png);
+  WriteWholeFile(path, png);
 }
 
 void SetPixel(TRaster32& picture, int x, int y, RGB565 colour, uint8_t alphaByte) {

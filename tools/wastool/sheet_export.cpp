@@ -103,5 +103,6 @@ void ExportSheet(const TWasFile& document, const std::string& base, const TSheet
                          RelativePath(sheetPath, *request.Data)),
                2) +
       "\n";
-  WriteBytes(*request.Data, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  WriteWholeFile(*request.Data,
+                 std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
