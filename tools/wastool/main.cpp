@@ -1,19 +1,31 @@
-#include <unistd.h>
-
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/standard_streams.h"
 #include "platform/temporary_files.h"
-#include "tools/wastool/standard_output.h"
 #include "tools/wastool/tool.h"
 
+namespace {
+
+// Ends a run whose command gave status: a failure of standard output is reported on err, and
+// makes a successful run fail.
+int FinishRun(TStandardOutput& out, std::ostream& err, int status) {
+  const std::string failure = out.Close();
+  if (failure.empty()) return status;
+  err << "wastool: cannot write to standard output: " << failure << '\n';
+  return std::max(status, kExitFailure);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  TStandardOutput output(ReopenClosedStandardStreams());
+  TStandardOutput output(ReopenClosedStandardStreams(kExitFailure));
   RemoveTemporariesOnSignals();
   std::ios::sync_with_stdio(false);
   std::ostream out(&output);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  TToolContext context{out, std::cerr, isatty(STDERR_FILENO) == 1};
+  TToolContext context{out, std::cerr, StandardErrorIsTerminal()};
   return FinishRun(output, std::cerr, RunWastool(args, context));
 }

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <array>
-#include <ostream>
+#include <cstddef>
 #include <streambuf>
+#include <string>
 
-// Reopens on /dev/null each of descriptors 0, 1 and 2 that is closed, so that no file the run
-// opens lands on one of them. True when standard output was closed.
-bool ReopenClosedStandardStreams();
+// Reopens on the null device each of standard input, output and error that is closed, so that no
+// file the run opens takes its place; ends the process with failureStatus where it cannot. True
+// when standard output was closed.
+bool ReopenClosedStandardStreams(int failureStatus);
+
+// Whether standard error shows on a terminal.
+bool StandardErrorIsTerminal();
 
 // Standard output, checked: the first failed write is kept, and what follows it is dropped. A
 // broken pipe removes the run's temporary files and ends the process quietly with status 141.
@@ -32,7 +37,3 @@ class TStandardOutput final : public std::streambuf {
   bool closed_;
   std::string failure_;
 };
-
-// Ends a run whose command gave status: a failure of standard output is reported on err, and
-// makes a successful run fail.
-int FinishRun(TStandardOutput& out, std::ostream& err, int status);

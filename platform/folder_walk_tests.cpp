@@ -1,0 +1,77 @@
+#include "platform/folder_walk.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/testing/child_process.h"
+#include "platform/testing/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SpriteName(const std::string& name) {
+  return name.ends_with(".was") || name.ends_with(".wap") || name.ends_with(".tcp");
+}
+
+class FolderWalkTest : public testing::Test {
+ protected:
+  // WalkFolder as the unprivileged user, one line an entry: "path relative" or "path: error".
+  std::string Walked(const std::string& root) const {
+    HandToUnprivilegedUser(temp_.Path());
+    return RunInChild(
+        [&] {
+          std::string lines;
+          for (const TFoundFile& found : WalkFolder(root, SpriteName)) {
+            lines += found.Path.substr(temp_.Path().size() + 1);
+            lines += found.Error.empty() ? " " + found.Relative : ": " + found.Error;
+            lines += '\n';
+          }
+          return lines;
+        },
+        {.Unprivileged = true});
+  }
+  // An empty file, its folders made.
+  void File(const std::string& name) const {
+    fs::create_directories(fs::path(temp_.Path(name)).parent_path());
+    temp_.Write(name, "");
+  }
+  void Link(const std::string& target, const std::string& name) const {
+    fs::create_symlink(target, temp_.Path(name));
+  }
+
+  TTempFolder temp_;
+};
+
+TEST_F(FolderWalkTest, FollowsLinksOnceAndReportsEveryEntryItCannotFollow) {
+  File("d/a.was");
+  File("d/sub/b.wap");
+  File("d/folder.was/c.tcp");
+  File("d/locked/hidden.was");
+  File("elsewhere/e.was");
+  File("d/notes.txt");
+  Link("missing.was", "d/dangling.was");
+  Link("missing", "d/gone");
+  Link("loop.was", "d/loop.was");
+  Link(".", "d/self");
+  Link("..", "d/sub/up");
+  Link("sub", "d/twice");
+  Link("../../elsewhere", "d/sub/out");
+  ASSERT_EQ(::mkfifo(temp_.Path("d/pipe.was").c_str(), 0644), 0);
+  ::chmod(temp_.Path("d/locked").c_str(), 0);
+  EXPECT_EQ(Walked(temp_.Path("d")),
+            "d/a.was a.was\n"
+            "d/dangling.was: cannot follow this link: 文件或文件夹不存在\n"
+            "d/folder.was/c.tcp folder.was/c.tcp\n"
+            "d/gone: cannot follow this link: 文件或文件夹不存在\n"
+            "d/locked: cannot read this folder: 没有访问权限\n"
+            "d/loop.was: cannot follow this link: 符号链接的层数太多\n"
+            "d/pipe.was: not a regular file\n"
+            "d/sub/b.wap sub/b.wap\n"
+            "d/sub/out/e.was sub/out/e.was\n");
+  ::chmod(temp_.Path("d/locked").c_str(), 0755);
+}
+
+}  // namespace

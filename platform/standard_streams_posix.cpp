@@ -1,0 +1,44 @@
+#include "platform/standard_streams.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/files.h"
+#include "platform/system_error.h"
+#include "platform/temporary_files.h"
+
+bool ReopenClosedStandardStreams(int failureStatus) {
+  bool outputClosed = false;
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is fd, since those below it are open.
+    if (::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) ::_exit(failureStatus);
+    if (fd == STDOUT_FILENO) outputClosed = true;
+  }
+  return outputClosed;
+}
+
+void TStandardOutput::Send(const char* data, std::size_t size) {
+  if (!failure_.empty() || size == 0) return;
+  if (closed_) {
+    failure_ = "it is closed";
+    return;
+  }
+  if (WriteAll(STDOUT_FILENO, data, size)) return;
+  // With SIGPIPE ignored by the caller the broken pipe shows here, and ends the run as the
+  // signal would.
+  if (errno == EPIPE) RemoveTemporariesAndExit(128 + SIGPIPE);
+  failure_ = SystemErrorText(errno);
+}
+
+std::string TStandardOutput::Close() {
+  Flush();
+  if (::close(STDOUT_FILENO) != 0 && failure_.empty() && !closed_)
+    failure_ = SystemErrorText(errno);
+  return failure_;
+}
+
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
