@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a build into a staging folder and checks what was installed: desktop entry,
-# metainfo, file type, icons, preset lookup, manual pages and shell completion.
+# metainfo, file type, icons, preset lookup, manual pages, the user guide and shell completion.
 #   scripts/check-install.sh [BUILD_DIR]     (default build/release, already built)
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
@@ -49,13 +49,26 @@ cp "$build/samples/gem_8x8.was" "$work/"
 cmp "$work/red.was" "$work/want.was"
 ! cmp -s "$work/red.was" "$work/gem_8x8.was" || fail "recolouring changed nothing"
 
-echo "-- manual pages"
+echo "-- manual pages, English and Chinese"
 for page in vistel wastool; do
-  warnings=$(man --warnings -l "$share/man/man1/$page.1.gz" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "$page.1: $warnings"
-  MANWIDTH=80 man -l "$share/man/man1/$page.1.gz" 2>/dev/null | grep -q "^NAME" ||
-    fail "$page.1 does not render"
+  for language in "" zh_CN/; do
+    file=$share/man/${language}man1/$page.1.gz
+    heading=$([ -z "$language" ] && echo NAME || echo 名称)
+    # A UTF-8 locale, as a reader of the Chinese pages has; checked at the usual 80 columns.
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$language$page.1: $warnings"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^$heading" ||
+      fail "$language$page.1 does not render"
+  done
+  # man finds the Chinese page by its language, and the English one otherwise.
+  for language in zh_CN:名称 C:NAME; do
+    LC_ALL=C.UTF-8 MANPATH=$share/man MANWIDTH=80 man -L "${language%:*}" "$page" 2>/dev/null |
+      grep -q "^${language#*:}" || fail "man -L ${language%:*} $page shows the wrong page"
+  done
 done
+
+echo "-- user guide"
+scripts/check-guide.sh docs "$share/doc/vistel"
 
 echo "-- completion"
 completed=$(PATH="$stage/bin:$PATH" bash -c '

@@ -9,6 +9,7 @@ packages=(
   fonts-noto-cjk qt6-translations-l10n xvfb openbox libxcb1-dev libxcb-xtest0-dev
   desktop-file-utils appstream shared-mime-info xdg-utils man-db bash-completion dpkg-dev file
   debootstrap librsvg2-bin libglib2.0-bin strace
+  cmark-gfm optipng pngquant
   clang libclang-rt-14-dev
 )
 
