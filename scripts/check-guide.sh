@@ -4,7 +4,7 @@
 # each rendered page names only files that lie beside it.
 #   scripts/check-guide.sh [DOCS_DIR [HTML_DIR]]
 # DOCS_DIR defaults to docs; HTML_DIR, a folder of rendered and installed pages with their images.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
 docs=${1:-docs}
 html=${2:-}

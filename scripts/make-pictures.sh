@@ -5,7 +5,7 @@
 #   scripts/make-pictures.sh [OUT_DIR] [BUILD_DIR]   (default docs/images, build/release, built)
 # As root, the program runs installed in /usr/local and opens its sprite from a folder under
 # /media, both seen only by this run, so the windows show the paths a user's would.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-docs/images}")
 build=$(realpath "${2:-build/release}")

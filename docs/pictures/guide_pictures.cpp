@@ -34,7 +34,7 @@
 #include "palette/input.h"
 #include "palette/pal.h"
 #include "ui/application.h"
-#include "ui/desktop_shell.h"
+#include "viewer/desktop_shell.h"
 #include "ui/handler_guard.h"
 #include "ui/radio_group.h"
 #include "ui/file_list_box.h"
