@@ -46,6 +46,12 @@ echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 # Debian's triggers refresh the MIME, desktop and icon databases; the package runs no scripts.
 scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Ev '^\./(control|md5sums)?$' || true)
 [ -z "$scripts" ] || fail "the package has maintainer scripts: $scripts"
+contents=$(dpkg-deb -c "$deb")
+for file in usr/share/doc/vistel/guide.zh-CN.html usr/share/doc/vistel/guide.en.html \
+  usr/share/doc/vistel/images/main.png usr/share/man/zh_CN/man1/wastool.1.gz \
+  usr/share/man/zh_CN/man1/vistel.1.gz; do
+  grep -q " \./$file\$" <<<"$contents" || fail "the package lacks /$file"
+done
 
 mkdir -p "$cache/archives"
 if [ ! -f "$cache/base.tar" ]; then
