@@ -3,8 +3,9 @@
 # (Xvfb with openbox), framed as a user sees them, and wastool's outputs; then makes the PNG
 # files small.
 #   scripts/make-pictures.sh [OUT_DIR] [BUILD_DIR]   (default docs/images, build/release, built)
-# As root, the program runs installed in /usr/local and opens its sprite from a folder under
-# /media, both seen only by this run, so the windows show the paths a user's would.
+# As root, the program runs installed in /usr as the Debian package puts it, and opens its sprite
+# from a folder under /media, both seen only by this run (a mount namespace of its own), so the
+# windows show the paths a user's would.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-docs/images}")
@@ -23,16 +24,16 @@ printf 'not a sprite' >"$work/notes.was"
 echo "-- windows"
 home=/media/xiaoming/游戏
 if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null &&
-  [[ $out != /usr/local/* && $out != /media/* && $work != /usr/local/* ]]; then
+  [[ $out != /usr/* && $out != /media/* ]]; then
   unshare --mount --propagation private bash -euo pipefail -c '
     stage=$1 work=$2 out=$3 home=$4 samples=$5 root=$6
-    mount --bind "$stage" /usr/local
+    mount -t overlay overlay -o "lowerdir=$stage:/usr" /usr
     mount -t tmpfs none /media
     mkdir -p "$home"
     cp "$samples/gem_8x8.was" "$home/hero.was"
     cp "$work/notes.was" "$home/"
     cd "$home"
-    "$root/scripts/with-window-manager.sh" /usr/local/bin/guide_pictures "$out" \
+    "$root/scripts/with-window-manager.sh" /usr/bin/guide_pictures "$out" \
       "$home/hero.was" "$home/notes.was"' \
     _ "$work/stage" "$work" "$out" "$home" "$build/samples" "$PWD"
 else
