@@ -33,6 +33,7 @@ if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/nul
     cp "$samples/gem_8x8.was" "$home/hero.was"
     cp "$work/notes.was" "$home/"
     cd "$home"
+    export HOME=${home%/*}
     "$root/scripts/with-window-manager.sh" /usr/bin/guide_pictures "$out" \
       "$home/hero.was" "$home/notes.was"' \
     _ "$work/stage" "$work" "$out" "$home" "$build/samples" "$PWD"

@@ -112,11 +112,21 @@ void SelectFile(TFileListBox* list, const QString& name) {
 
 void AddSteps(TPictures& pictures, const std::string& sprite, const std::string& notSprite) {
   TPictures* p = &pictures;
-  // The main window with a sprite, its File menu, and the dark background.
+  // The main window with a sprite, the open dialog, the File menu, and the dark background.
   p->Add([=] {
     MyGlobal->OpenFile(sprite);
     p->Shoot(Form1, "main");
     p->Next();
+  });
+  p->Add([=] {
+    p->Next();
+    Form1->OpenMenu->trigger();
+  });
+  p->Add([=] {
+    QWidget* dialog = ModalWindow();
+    p->Shoot(dialog, "open-dialog");
+    p->Next();
+    dialog->close();
   });
   p->Add([=] {
     Form1->MainMenu1->setActiveAction(Form1->F1->menuAction());
