@@ -22,7 +22,7 @@ cp "$build/bin/guide_pictures" "$work/stage/bin/"
 printf 'not a sprite' >"$work/notes.was"
 
 echo "-- windows"
-home=/media/xiaoming/游戏
+home=/media/ming/游戏
 if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null &&
   [[ $out != /usr/* && $out != /media/* ]]; then
   unshare --mount --propagation private bash -euo pipefail -c '
