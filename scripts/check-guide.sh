@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Checks the user guide: every picture and link that the guides and the README name exists, the
-# two languages keep the same sections and pictures, every picture in docs/images is used, and
-# each rendered page names only files that lie beside it.
+# Checks the user guide: every picture and link that the guides and the README beside their
+# folder name exists, the two languages keep the same sections and pictures, every picture in
+# docs/images is used, and each rendered page names only files that lie beside it.
 #   scripts/check-guide.sh [DOCS_DIR [HTML_DIR]]
 # DOCS_DIR defaults to docs; HTML_DIR, a folder of rendered and installed pages with their images.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
 docs=${1:-docs}
 html=${2:-}
+readme=$docs/../README.md
 guides=("$docs/guide.zh-CN.md" "$docs/guide.en.md")
 failed=0
 shopt -s nullglob
@@ -25,16 +26,16 @@ html_targets() {
   grep -oP '(src|href)="\K[^"]+' "$1" | grep -vE '^(https?|mailto):|^#' | sed 's/#.*//' || true
 }
 
-for page in README.md "${guides[@]}"; do
+for page in "$readme" "${guides[@]}"; do
   [ -f "$page" ] || { fail "$page is missing"; continue; }
   folder=$(dirname "$page")
   while read -r target; do
     [ -e "$folder/$target" ] || fail "$page names $target, which does not exist"
   done < <(markdown_targets "$page")
 done
-grep -q '](docs/guide.zh-CN.md)' README.md || fail "the README does not link the Chinese guide"
-grep -q '](docs/guide.en.md)' README.md || fail "the README does not link the English guide"
-head -5 README.md | grep -q '!\[[^]]*\](docs/images/main.png)' ||
+grep -q '](docs/guide.zh-CN.md)' "$readme" || fail "the README does not link the Chinese guide"
+grep -q '](docs/guide.en.md)' "$readme" || fail "the README does not link the English guide"
+head -5 "$readme" | grep -q '!\[[^]]*\](docs/images/main.png)' ||
   fail "the README does not open with the picture of the main window"
 
 # One guide in two languages: the same headings at the same levels, the same pictures in order.
