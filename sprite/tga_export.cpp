@@ -7,12 +7,6 @@
 #include "sprite/tga_writer.h"
 #include "sprite/was.h"
 
-int32_t LastPos(const std::string& SubStr, const std::string& Text) {
-  if (SubStr.empty()) return 0;
-  const std::size_t at = Text.rfind(SubStr);
-  return at == std::string::npos ? 0 : static_cast<int32_t>(at + 1);
-}
-
 std::string ImageBaseName(const std::string& fileName) {
   const int32_t dot = LastPos(".", fileName);
   const int32_t separator = LastPos(std::string(1, kPathSeparator), fileName);

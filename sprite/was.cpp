@@ -178,3 +178,9 @@ void TWasFile::FreeImages() {
   ExtraHeader = {};
   Loaded = false;
 }
+
+int32_t LastPos(const std::string& SubStr, const std::string& Text) {
+  if (SubStr.empty()) return 0;
+  const std::size_t at = Text.rfind(SubStr);
+  return at == std::string::npos ? 0 : static_cast<int32_t>(at + 1);
+}

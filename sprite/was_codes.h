@@ -19,7 +19,7 @@
 // the row: WasSkip(2), WasRepeatRun(3), 0x05, WasLiteralRun(1), 0x07, WasAlphaPixel(2), 0x09,
 // kWasEndOfRow.
 
-enum class EWasCode { EndOfRow, AlphaRun, AlphaPixel, LiteralRun, RepeatRun, Skip };
+enum class TWasCode { EndOfRow, AlphaRun, AlphaPixel, LiteralRun, RepeatRun, Skip };
 
 inline constexpr uint8_t kWasKindBits = 0xC0;
 inline constexpr uint8_t kWasAlphaPixelBit = 0x20;
@@ -36,29 +36,29 @@ inline constexpr int kWasMaxAlphaRun = kWasAlphaBits;
 // The alpha of the opaque pixels that literal and repeat runs make; alpha codes reach 31 at most.
 inline constexpr uint8_t kWasOpaqueAlpha = 32;
 
-constexpr EWasCode WasCodeKind(uint8_t code) {
+constexpr TWasCode WasCodeKind(uint8_t code) {
   switch (code & kWasKindBits) {
     case 0x00:
-      return code == kWasEndOfRow         ? EWasCode::EndOfRow
-             : (code & kWasAlphaPixelBit) ? EWasCode::AlphaPixel
-                                          : EWasCode::AlphaRun;
+      return code == kWasEndOfRow         ? TWasCode::EndOfRow
+             : (code & kWasAlphaPixelBit) ? TWasCode::AlphaPixel
+                                          : TWasCode::AlphaRun;
     case kWasLiteralRunKind:
-      return EWasCode::LiteralRun;
+      return TWasCode::LiteralRun;
     case kWasRepeatRunKind:
-      return EWasCode::RepeatRun;
+      return TWasCode::RepeatRun;
     default:
-      return EWasCode::Skip;
+      return TWasCode::Skip;
   }
 }
 
 // The pixels a code covers (an end of row: 0, it covers the rest of the row).
 constexpr int WasCodeCount(uint8_t code) {
   switch (WasCodeKind(code)) {
-    case EWasCode::EndOfRow:
+    case TWasCode::EndOfRow:
       return 0;
-    case EWasCode::AlphaRun:
+    case TWasCode::AlphaRun:
       return code & kWasAlphaBits;
-    case EWasCode::AlphaPixel:
+    case TWasCode::AlphaPixel:
       return 1;
     default:
       return code & kWasCountBits;
@@ -68,12 +68,12 @@ constexpr int WasCodeCount(uint8_t code) {
 // The bytes after the code byte.
 constexpr int WasCodeFollowing(uint8_t code) {
   switch (WasCodeKind(code)) {
-    case EWasCode::AlphaRun:
+    case TWasCode::AlphaRun:
       return 2;
-    case EWasCode::AlphaPixel:
-    case EWasCode::RepeatRun:
+    case TWasCode::AlphaPixel:
+    case TWasCode::RepeatRun:
       return 1;
-    case EWasCode::LiteralRun:
+    case TWasCode::LiteralRun:
       return code & kWasCountBits;
     default:
       return 0;

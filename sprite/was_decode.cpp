@@ -57,20 +57,20 @@ constexpr std::array<TCode, 256> MakeCodes() {
     const auto n = static_cast<uint8_t>(WasCodeCount(code));
     const auto bytes = static_cast<uint8_t>(1 + WasCodeFollowing(code));
     switch (WasCodeKind(code)) {
-      case EWasCode::AlphaPixel:  // alpha from the code, then the index
+      case TWasCode::AlphaPixel:  // alpha from the code, then the index
         codes[c] = Fill(n, bytes, 0, kIndexAndAlpha, 0);
         break;
-      case EWasCode::AlphaRun:  // alpha byte, index byte
+      case TWasCode::AlphaRun:  // alpha byte, index byte
         codes[c] = Fill(n, bytes, 1, kIndexAndAlpha, 0);
         break;
-      case EWasCode::LiteralRun:
+      case TWasCode::LiteralRun:
         codes[c] = {n, bytes, 0, -1, 0, kWasOpaqueAlpha};
         break;
-      case EWasCode::RepeatRun:
+      case TWasCode::RepeatRun:
         codes[c] = Fill(n, bytes, 0, kIndex, kWasOpaqueAlpha);
         break;
-      case EWasCode::Skip:
-      case EWasCode::EndOfRow:
+      case TWasCode::Skip:
+      case TWasCode::EndOfRow:
         codes[c] = Fill(n, bytes, 0, 0, 0);
         break;
     }

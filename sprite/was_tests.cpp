@@ -455,4 +455,15 @@ TEST(WasFile, ClearEmptiesTheDocumentButKeepsThePalettes) {
   EXPECT_EQ(palette, DistinctPalette());
 }
 
+TEST(LastPos, FindsTheStartOfTheLastOccurrence) {
+  struct Case {
+    const char *sub, *text;
+    int32_t expected;
+  };
+  const Case cases[] = {{"aa", "aaa", 2}, {".", "a.b.c", 4}, {"", "abc", 0}, {"x", "abc", 0},
+                        {".", ".", 1},    {"abc", "abc", 1}, {"ab", "a", 0}, {".", "", 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(LastPos(c.sub, c.text), c.expected) << c.sub << " " << c.text;
+}
+
 }  // namespace

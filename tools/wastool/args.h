@@ -2,15 +2,17 @@
 
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A command line that does not fit the command: the tool prints the message and exits with 2.
-class EUsage : public std::runtime_error {
+#include "platform/error.h"
+
+// A command line that does not fit the command: the tool prints the message with the command's
+// usage and exits with 2, where any other error exits with 1.
+class EUsage : public Exception {
  public:
-  explicit EUsage(const std::string& message) : std::runtime_error(message) {}
+  explicit EUsage(const std::string& message) : Exception(message) {}
 };
 
 struct TOptionDef {
