@@ -1,5 +1,6 @@
-// Loads arbitrary bytes as a sprite file; a file that loads is drawn, compared with the plain
-// cell-by-cell drawing, and saved with a changed palette.
+// Loads arbitrary bytes as a sprite file; a file that loads is compared with the plain
+// cell-by-cell decoding, drawn, compared with the plain cell-by-cell drawing, and saved with a
+// changed palette.
 
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/byte_reader.h"
 #include "platform/files.h"
 #include "platform/testing/raster_difference.h"
+#include "sprite/testing/reference_decoder.h"
 #include "sprite/was.h"
 #include "sprite/was_draw.h"
 
@@ -119,6 +121,15 @@ void CheckDrawing(const TWasFile& was, const TPalette& palette) {
   }
 }
 
+// The loader's images, key points and sizes included, are the plain decoding of the same bytes.
+bool DecodedAsThePlainRule(std::span<const uint8_t> input, const std::vector<TWasImage>& images) {
+  return std::ranges::equal(sprite_test::DecodeCellByCell(input), images,
+                            [](const TWasImage& a, const TWasImage& b) {
+                              return a.KeyX == b.KeyX && a.KeyY == b.KeyY && a.Width == b.Width &&
+                                     a.Height == b.Height && a.Cells == b.Cells;
+                            });
+}
+
 // The saved file is the input with the working palette in place of the loaded one.
 void CheckSave(const TWasFile& was, std::span<const uint8_t> input, const TPalette& palette) {
   static const std::string path = (std::filesystem::temp_directory_path() /
@@ -167,6 +178,7 @@ void FuzzWasLoad(const uint8_t* data, std::size_t size) {
     palette[i] = static_cast<RGB565>(original[i] ^ (0x9E37 + i * 0x61C9));
   was.SetPalette(palette);
   if (cells <= kMaxDrawnCells) {
+    FUZZ_CHECK(DecodedAsThePlainRule(input, images));
     for (const TWasImage& image : images)
       for (const TWasCell cell : image.Cells) FUZZ_CHECK(cell.Alpha <= 32);
     CheckDrawing(was, palette);

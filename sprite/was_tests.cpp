@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <random>
 
 #include "platform/byte_reader.h"
 #include "platform/byte_writer.h"
@@ -11,6 +12,7 @@
 #include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/temp_folder.h"
+#include "sprite/testing/reference_decoder.h"
 #include "sprite/testing/sprite_test_support.h"
 #include "sprite/was_codes.h"
 #include "sprite/was_decode.h"
@@ -93,7 +95,9 @@ TEST(WasLoad, DecodesTheRowCodes) {
     SCOPED_TRACE(c.name);
     TWasImage expected = MakeImage(c.width, 1);
     expected.Cells = c.cells;
-    EXPECT_TRUE(SameCells(expected, Decoded(RawImageFile(c.width, c.row))));
+    const Bytes file = RawImageFile(c.width, c.row);
+    EXPECT_TRUE(SameCells(expected, Decoded(file)));
+    EXPECT_TRUE(SameCells(expected, DecodeCellByCell(file).at(0)));
   }
 }
 
@@ -173,6 +177,92 @@ TEST(WasLoad, RowsEndingAtTheLastByteOfTheFile) {
     const Bytes cut(c.row.begin(), c.row.end() - 1);
     EXPECT_EQ(MessageOf([&] { load(width, cut); }), "第0行的数据超出文件范围！");
   }
+}
+
+// Codes of every kind and count, zero counts and the longest runs included, up to the row's
+// width and now and then past it; the row ends full or by an end-of-row code.
+Bytes RandomRow(std::mt19937& random, int32_t width) {
+  auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  Bytes row;
+  for (int32_t x = 0; x < width;) {
+    if (below(16) == 0) {
+      row.push_back(kWasEndOfRow);
+      break;
+    }
+    const int kind = below(5);
+    const int most = kind < 2 ? kWasMaxAlphaRun : kWasMaxCount;
+    const int left = std::min(width - x, most);
+    const bool overflow = left < most && below(40) == 0;
+    int n = overflow ? left + 1 + below(most - left) : below(left + 1);
+    if (kind == 1) n = overflow ? 2 : 1;  // an alpha pixel covers one cell
+    switch (kind) {
+      case 0:
+        row.insert(row.end(), {WasAlphaRun(n), static_cast<uint8_t>(below(256)),
+                               static_cast<uint8_t>(below(256))});
+        break;
+      case 1:
+        if (overflow) {
+          row.push_back(WasSkip(left + 1));
+          break;
+        }
+        row.insert(row.end(), {WasAlphaPixel(below(32)), static_cast<uint8_t>(below(256))});
+        break;
+      case 2:
+        row.push_back(WasLiteralRun(n));
+        for (int i = 0; i < n; ++i) row.push_back(static_cast<uint8_t>(below(256)));
+        break;
+      case 3:
+        row.insert(row.end(), {WasRepeatRun(n), static_cast<uint8_t>(below(256))});
+        break;
+      default:
+        row.push_back(WasSkip(n));
+    }
+    x += n;
+  }
+  return row;
+}
+
+// Random files of three slots, the middle one missing, the last row ending at the end of the
+// file, sometimes cut short: the loader decodes what the plain rule decodes, and fails where it
+// fails.
+TEST(WasLoad, DecodesAsThePlainRuleDoes) {
+  std::mt19937 random(20);
+  int loaded = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    Bytes file = MakeFile({std::nullopt, std::nullopt, std::nullopt}, 1, 3);
+    for (const int slot : {0, 2}) {
+      const auto width = static_cast<int32_t>(std::uniform_int_distribution<int>(0, 150)(random));
+      const auto height = static_cast<int32_t>(std::uniform_int_distribution<int>(0, 5)(random));
+      std::vector<Bytes> rows;
+      for (int32_t r = 0; r < height; ++r) rows.push_back(RandomRow(random, width));
+      AppendRawImage(file, slot, width, height, rows);
+    }
+    if (random() % 10 == 0) file.pop_back();
+
+    std::vector<TWasImage> expected;
+    bool plainFailed = false;
+    try {
+      expected = DecodeCellByCell(file);
+    } catch (const Exception&) {
+      plainFailed = true;
+    }
+    TWasFile was;
+    try {
+      was.LoadFromMemory(Bytes(file), "t.was");
+    } catch (const Exception& error) {
+      EXPECT_TRUE(plainFailed) << error.what();
+      continue;
+    }
+    if (plainFailed)
+      ADD_FAILURE() << "loaded a file that the plain rule refuses";
+    else
+      EXPECT_TRUE(SameImages(expected, was.GetImages()));
+    ++loaded;
+  }
+  // Both outcomes are common enough to matter.
+  EXPECT_GT(loaded, 100);
+  EXPECT_LT(loaded, 280);
 }
 
 TEST(WasLoad, ReadsHeaderExtraBytesPaletteAndImages) {

@@ -47,4 +47,21 @@ inline testing::AssertionResult SameCells(const TWasImage& expected, const TWasI
   return testing::AssertionSuccess();
 }
 
+// Names the first image that differs in its key point, its size or a cell.
+inline testing::AssertionResult SameImages(const std::vector<TWasImage>& expected,
+                                           const std::vector<TWasImage>& actual) {
+  if (expected.size() != actual.size())
+    return testing::AssertionFailure()
+           << "image count: expected " << expected.size() << ", got " << actual.size();
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i].KeyX != actual[i].KeyX || expected[i].KeyY != actual[i].KeyY)
+      return testing::AssertionFailure()
+             << "image " << i << " key point: expected (" << expected[i].KeyX << ", "
+             << expected[i].KeyY << "), got (" << actual[i].KeyX << ", " << actual[i].KeyY << ")";
+    if (const testing::AssertionResult same = SameCells(expected[i], actual[i]); !same)
+      return testing::AssertionFailure() << "image " << i << " " << same.message();
+  }
+  return testing::AssertionSuccess();
+}
+
 }  // namespace sprite_test
