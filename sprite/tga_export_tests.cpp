@@ -9,6 +9,7 @@
 #include "platform/testing/temp_folder.h"
 #include "sprite/image_names.h"
 #include "sprite/testing/sprite_test_support.h"
+#include "sprite/testing/tga_reader.h"
 #include "sprite/was.h"
 #include "sprite/was_encoder.h"
 
@@ -65,23 +66,21 @@ TEST_F(TgaExportTest, WritesEveryImageBottomRowFirstBesideTheFile) {
         std::vector<uint8_t>{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 4, 0, 0x20, 0x08}, header));
     TRaster32 expected(5, 4);
     file.DrawImageRGBA(expected, 2, 1, i);
-    for (int row = 0; row < 4; ++row) {
-      const std::vector<uint8_t> got(tga.begin() + 18 + 20 * row, tga.begin() + 38 + 20 * row);
-      const uint8_t* want = expected.ScanLine(3 - row);
-      EXPECT_TRUE(SameBytes(std::vector<uint8_t>(want, want + 20), got)) << "file row " << row;
-    }
-    for (std::size_t k = 21; k < tga.size(); k += 4)
-      EXPECT_TRUE(tga[k] == 0 || tga[k] == 255 || tga[k] % 8 == 0) << "alpha at " << k;
+    const TRaster32 pixels = ReadTga(Path(names[i]));
+    EXPECT_TRUE(SamePixels(expected, pixels));
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x) {
+        const uint8_t alpha = pixels.Pixel(x, y)[3];
+        EXPECT_TRUE(alpha == 0 || alpha == 255 || alpha % 8 == 0) << "alpha at " << x << ", " << y;
+      }
     if (i == 4) {
-      EXPECT_EQ(std::count(tga.begin() + 18, tga.end(), 0), 80);
+      EXPECT_TRUE(SamePixels(TRaster32(5, 4), pixels));  // missing: every pixel 0, 0, 0, 0
     }
   }
   // hero0000: the 2 x 2 image covers frame columns 1-2 of frame rows 0-1, which are the last two
   // rows of the file; the bottom frame row comes first and is blank.
-  const std::vector<uint8_t> first = ReadWholeFile(Path("hero0000.tga"));
-  const auto alphaAt = [&](int x, int frameRow) {
-    return first[18 + (3 - frameRow) * 20 + 4 * x + 3];
-  };
+  const TRaster32 first = ReadTga(Path("hero0000.tga"));
+  const auto alphaAt = [&](int x, int y) { return first.Pixel(x, y)[3]; };
   EXPECT_EQ(alphaAt(1, 3), 0);
   EXPECT_EQ(alphaAt(1, 0), 255);
   EXPECT_EQ(alphaAt(2, 0), 255);

@@ -14,8 +14,8 @@
 #include "platform/testing/error_message.h"
 #include "sprite/was.h"
 #include "ui/status_bar.h"
+#include "viewer/testing/window_test_support.h"
 #include "viewer/web_addresses.h"
-#include "viewer/window_test_support.h"
 
 namespace {
 

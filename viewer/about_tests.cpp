@@ -5,8 +5,8 @@
 #include <QToolBar>
 
 #include "ui/label.h"
+#include "viewer/testing/window_test_support.h"
 #include "viewer/web_addresses.h"
-#include "viewer/window_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/testing/error_message.h"
 #include "sprite/was.h"
 #include "ui/status_bar.h"
-#include "viewer/window_test_support.h"
+#include "viewer/testing/window_test_support.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "ui/status_bar.h"
 #include "ui/testing/window_manager.h"
 #include "ui/track_bar.h"
-#include "viewer/window_test_support.h"
+#include "viewer/testing/window_test_support.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <fstream>
 
 #include "codecs/testing/png_test_support.h"
-#include "platform/byte_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -78,27 +77,6 @@ std::string WriteSprite(const std::string& path, const TWasSource& source) {
 void WriteText(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
-}
-
-TRaster32 ReadTga(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
-  TRaster32 raster;
-  if (bytes.size() < 18) {
-    ADD_FAILURE() << path << " is no TGA file";
-    return raster;
-  }
-  TByteReader header(bytes);
-  header.Seek(12);
-  const int width = header.U16();
-  const int height = header.U16();
-  raster.SetSize(width, height);
-  if (bytes.size() != 18 + 4u * width * height) {
-    ADD_FAILURE() << path << " has " << bytes.size() << " bytes";
-    return raster;
-  }
-  for (int y = 0; y < height; ++y)
-    std::copy_n(bytes.begin() + 18 + 4 * width * (height - 1 - y), 4 * width, raster.ScanLine(y));
-  return raster;
 }
 
 }  // namespace exchange_test

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "exchange/sheet_layout.h"
-#include "platform/raster.h"
 #include "platform/testing/same_pixels.h"
 #include "platform/testing/temp_folder.h"
 #include "sprite/was_encoder.h"
@@ -27,9 +26,6 @@ TWasSource FramesSource(int frames);
 // Writes the encoded source to path (folders created) and returns path.
 std::string WriteSprite(const std::string& path, const TWasSource& source);
 void WriteText(const std::string& path, const std::string& text);
-
-// Reads a 32-bit bottom-up TGA file of the export's layout.
-TRaster32 ReadTga(const std::string& path);
 
 }  // namespace exchange_test
 

@@ -10,7 +10,7 @@
 #include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
 #include "ui/status_bar.h"
-#include "viewer/window_test_support.h"
+#include "viewer/testing/window_test_support.h"
 
 using wastool_test::RunTool;
 using wastool_test::SampleSource;

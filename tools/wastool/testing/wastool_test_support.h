@@ -7,12 +7,15 @@
 
 #include "codecs/testing/png_test_support.h"
 #include "exchange/testing/exchange_test_support.h"
+#include "sprite/testing/tga_reader.h"
 
 namespace wastool_test {
 
-// The wastool tests reach the fixtures of the codecs and the exchange through this namespace.
+// The wastool tests reach the fixtures of the codecs and the exchange, and the TGA reader,
+// through this namespace.
 using namespace codecs_test;
 using namespace exchange_test;
+using sprite_test::ReadTga;
 
 struct TRunResult {
   int Status = -1;

@@ -1,4 +1,4 @@
-#include "viewer/window_test_support.h"
+#include "viewer/testing/window_test_support.h"
 
 #include <QDir>
 #include <QTest>
