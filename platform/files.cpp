@@ -103,15 +103,16 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-void ReplaceFile(const std::string& path, std::span<const std::span<const uint8_t>> parts) {
+void ReplaceFile(const std::string& path, std::span<const std::span<const uint8_t>> parts,
+                 TOutputReplace replace) {
   const std::string target = FollowLinks(path);
   struct stat existing {};
-  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-      !CanReplace(target, existing)) {
+  if (replace == TOutputReplace::Allowed && ::stat(target.c_str(), &existing) == 0 &&
+      S_ISREG(existing.st_mode) && !CanReplace(target, existing)) {
     RewriteInPlace(path, target, existing, parts);
     return;
   }
-  TOutputFile file(path, TOutputSync::ToDisk);
+  TOutputFile file(path, {.Sync = TOutputSync::ToDisk, .Replace = replace});
   for (const auto& part : parts) file.Write(part);
   file.Commit();
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/output_file.h"
+
 // The file layer. Paths are UTF-8 strings; every error is an Exception whose Chinese message
 // names the file.
 
@@ -15,8 +17,10 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // Saves parts, in order, as the new content of the user's file path, through TOutputFile (synced
 // to the disk): a symbolic link stays and its target is replaced. Where a new file cannot replace
 // it (its folder is not writable, or it has other hard links) the file is rewritten in place when
-// the new content is no longer than it; otherwise the save fails with the file untouched.
-void ReplaceFile(const std::string& path, std::span<const std::span<const uint8_t>> parts);
+// the new content is no longer than it; otherwise the save fails with the file untouched. With
+// TOutputReplace::Never it only ever makes a new file (see TOutputFile).
+void ReplaceFile(const std::string& path, std::span<const std::span<const uint8_t>> parts,
+                 TOutputReplace replace = TOutputReplace::Allowed);
 
 // Writes all of size bytes to descriptor fd; false with errno set when the system refuses.
 bool WriteAll(int fd, const void* data, std::size_t size);

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <random>
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/rename.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
 
@@ -21,6 +23,9 @@ constexpr int kMaxLinkDepth = 40;
 constexpr std::size_t kMaxNameBytes = 255;
 constexpr char kSuffixChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kSuffixLength = 6;
+// The temporary name's ending for an exclusive output, in place of the random one.
+constexpr char kExclusiveSuffix[] = "writing";
+constexpr std::size_t kSuffixRoom = 2 + std::max(kSuffixLength, sizeof kExclusiveSuffix - 1);
 constexpr int kNameAttempts = 100;
 
 // "dir/name" gives "dir/", "name" gives "".
@@ -36,7 +41,22 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+bool IsEntry(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
 }  // namespace
+
+EOutputExists::EOutputExists(const std::string& path, bool meanwhile)
+    : Exception((meanwhile ? "无法写入文件“" : "无法创建文件“") + path + "”：文件已存在"),
+      path_(path),
+      meanwhile_(meanwhile) {}
+
+EOutputBusy::EOutputBusy(const std::string& path, const std::string& temporary)
+    : Exception("无法创建文件“" + path + "”：另一个程序正在写入它（“" + temporary + "”）"),
+      path_(path),
+      temporary_(temporary) {}
 
 std::string FollowLinks(const std::string& path) {
   std::string current = path;
@@ -51,7 +71,10 @@ std::string FollowLinks(const std::string& path) {
   }
 }
 
-TOutputFile::TOutputFile(const std::string& path, TOutputSync sync) : path_(path), sync_(sync) {
+TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
+    : path_(path), options_(options) {
+  const bool keep = options_.Replace == TOutputReplace::Never;
+  if (keep && !options_.Exclusive && IsEntry(path_)) throw EOutputExists(path_, false);
   struct stat existing {};
   const bool exists = ::stat(path_.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) ThrowFileError("无法创建文件", path_, EISDIR);
@@ -64,21 +87,26 @@ TOutputFile::TOutputFile(const std::string& path, TOutputSync sync) : path_(path
   }
   target_ = FollowLinks(path_);
   const std::string folder = FolderOf(target_);
-  const std::string name =
-      target_.substr(folder.size()).substr(0, kMaxNameBytes - kSuffixLength - 2);
+  const std::string name = target_.substr(folder.size()).substr(0, kMaxNameBytes - kSuffixRoom);
   // The kernel applies the umask to a new file's bits; an existing file's are copied below.
   const mode_t mode = exists ? existing.st_mode & 0777 : 0666;
   for (int attempt = 1;; ++attempt) {
-    temporary_ = folder + "." + name + "." + RandomSuffix();
+    temporary_ =
+        folder + "." + name + "." + (options_.Exclusive ? kExclusiveSuffix : RandomSuffix());
     fd_ = CreateRegisteredTemporary(temporary_.c_str(), [&] {
       return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     });
     if (fd_ >= 0) break;
-    if (errno != EEXIST || attempt == kNameAttempts) {
-      const int error = errno;
-      temporary_.clear();
-      ThrowFileError("无法创建文件", path_, error);
-    }
+    const int error = errno;
+    const std::string taken = std::move(temporary_);
+    temporary_.clear();
+    if (error == EEXIST && options_.Exclusive) throw EOutputBusy(path_, taken);
+    if (error != EEXIST || attempt == kNameAttempts) ThrowFileError("无法创建文件", path_, error);
+  }
+  // An exclusive output looks once it holds its name, so that a rival that just committed is seen.
+  if (keep && options_.Exclusive && IsEntry(path_)) {
+    Discard();
+    throw EOutputExists(path_, false);
   }
   if (!exists) return;
   // Owner and group where the process may set them; otherwise the writer's own.
@@ -100,25 +128,40 @@ void TOutputFile::Write(const void* data, std::size_t size) {
   if (!WriteAll(fd_, data, size)) ThrowFileError("无法写入文件", path_, errno);
 }
 
-void TOutputFile::Commit() {
+void TOutputFile::Close() {
   if (fd_ < 0) ThrowFileError("无法写入文件", path_, EBADF);
   int error = 0;
-  if (!temporary_.empty() && sync_ == TOutputSync::ToDisk && ::fsync(fd_) != 0) error = errno;
+  if (!temporary_.empty() && options_.Sync == TOutputSync::ToDisk && ::fsync(fd_) != 0)
+    error = errno;
   if (::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  if (error == 0 && !temporary_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
-    error = errno;
+  closed_ = true;
   if (error != 0) {
     Discard();
     ThrowFileError("无法写入文件", path_, error);
   }
-  if (!temporary_.empty()) UnregisterTemporary(temporary_.c_str());
+}
+
+void TOutputFile::Commit() {
+  if (fd_ >= 0) Close();
+  if (!closed_) ThrowFileError("无法写入文件", path_, EBADF);
+  closed_ = false;
+  if (temporary_.empty()) return;
+  const bool keep = options_.Replace == TOutputReplace::Never;
+  int error = keep ? RenameNoReplace(temporary_, target_) : 0;
+  if (!keep && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    Discard();
+    if (keep && error == EEXIST) throw EOutputExists(path_, true);
+    ThrowFileError("无法写入文件", path_, error);
+  }
+  UnregisterTemporary(temporary_.c_str());
   temporary_.clear();
 }
 
 void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes,
                     TOutputOptions options) {
-  TOutputFile file(path, options.Sync);
+  TOutputFile file(path, options);
   file.Write(bytes);
   file.Commit();
 }
@@ -126,6 +169,7 @@ void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes,
 void TOutputFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  closed_ = false;
   if (temporary_.empty()) return;
   ::unlink(temporary_.c_str());
   UnregisterTemporary(temporary_.c_str());

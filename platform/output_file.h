@@ -5,9 +5,48 @@
 #include <span>
 #include <string>
 
+#include "platform/error.h"
+
 // Whether a commit waits until the bytes are on the disk: saves of the user's sprite files do,
 // exports that can be made again need not.
 enum class TOutputSync { None, ToDisk };
+
+// Whether Commit may replace a file that has the final name by then.
+enum class TOutputReplace { Allowed, Never };
+
+struct TOutputOptions {
+  TOutputSync Sync = TOutputSync::None;
+  TOutputReplace Replace = TOutputReplace::Allowed;
+  // The temporary file takes one fixed name, made only where none exists, so that of two writers
+  // of one path at once the later is refused from the start (EOutputBusy).
+  bool Exclusive = false;
+};
+
+// An output that may not replace a file found one of its name: at the start, or at the commit
+// when another writer made it meanwhile.
+class EOutputExists : public Exception {
+ public:
+  EOutputExists(const std::string& path, bool meanwhile);
+  const std::string& Path() const { return path_; }
+  bool Meanwhile() const { return meanwhile_; }
+
+ private:
+  std::string path_;
+  bool meanwhile_;
+};
+
+// An exclusive output found its temporary name taken: another writer is at work on the path,
+// or one was killed before it could remove the file (Temporary).
+class EOutputBusy : public Exception {
+ public:
+  EOutputBusy(const std::string& path, const std::string& temporary);
+  const std::string& Path() const { return path_; }
+  const std::string& Temporary() const { return temporary_; }
+
+ private:
+  std::string path_;
+  std::string temporary_;
+};
 
 // The one way the program writes a file. The bytes go to a hidden temporary file in the target's
 // folder, which Commit renames to the final name once it is complete, so that the final name
@@ -15,17 +54,22 @@ enum class TOutputSync { None, ToDisk };
 // replaced; an existing file's permission bits, owner and group are kept (owner and group where
 // the process may set them), and a new file gets the bits the umask leaves. An existing device or
 // FIFO is written directly. Without a Commit the temporary file is removed. Every error is an
-// Exception whose message names the final path.
+// Exception whose message names the final path. With TOutputReplace::Never an existing path is
+// refused, symbolic links included, and the commit never replaces a file that appeared since.
 class TOutputFile {
  public:
-  explicit TOutputFile(const std::string& path, TOutputSync sync = TOutputSync::None);
+  explicit TOutputFile(const std::string& path, TOutputOptions options = {});
+  TOutputFile(const std::string& path, TOutputSync sync) : TOutputFile(path, {.Sync = sync}) {}
   ~TOutputFile();
   TOutputFile(const TOutputFile&) = delete;
   TOutputFile& operator=(const TOutputFile&) = delete;
 
   void Write(const void* data, std::size_t size);
   void Write(std::span<const uint8_t> bytes) { Write(bytes.data(), bytes.size()); }
-  // Flushes (to the disk when asked) and renames the file to its final name.
+  // Flushes (to the disk when asked) and closes the file, which keeps its temporary name until
+  // Commit, so that several outputs can all be complete before any of them takes its name.
+  void Close();
+  // Closes the file if still open and renames it to its final name.
   void Commit();
 
   // The final path, as given.
@@ -37,16 +81,12 @@ class TOutputFile {
   std::string path_;
   std::string target_;     // path_ with symbolic links followed, for a regular file
   std::string temporary_;  // registered while it exists; empty when the target is written directly
-  TOutputSync sync_;
+  TOutputOptions options_;
   int fd_ = -1;
+  bool closed_ = false;  // closed and not yet committed
 };
 
-// How WriteWholeFile writes a file, as TOutputFile would.
-struct TOutputOptions {
-  TOutputSync Sync = TOutputSync::None;
-};
-
-// Creates or replaces path with bytes through one TOutputFile.
+// Creates or replaces path with bytes through one TOutputFile made with options.
 void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes,
                     TOutputOptions options = {});
 

@@ -160,6 +160,67 @@ TEST_F(OutputFileTest, AFifoTakesTheBytesAsTheyCome) {
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
+TEST_F(OutputFileTest, WithoutReplacingAnExistingNameIsRefusedFirstAndAtTheCommit) {
+  const TOutputOptions keep{.Replace = TOutputReplace::Never};
+  folder_.Write("old.was", "old");
+  fs::create_symlink("nowhere", Path("dangling.was"));
+  for (const char* name : {"old.was", "dangling.was"}) {
+    SCOPED_TRACE(name);
+    try {
+      TOutputFile file(Path(name), keep);
+      ADD_FAILURE() << "not refused";
+    } catch (const EOutputExists& error) {
+      EXPECT_EQ(error.Path(), Path(name));
+      EXPECT_FALSE(error.Meanwhile());
+    }
+  }
+
+  // Another writer makes the name between the start and the commit.
+  TOutputFile file(Path("new.was"), keep);
+  file.Write("mine", 4);
+  folder_.Write("new.was", "theirs");
+  try {
+    file.Commit();
+    ADD_FAILURE() << "replaced";
+  } catch (const EOutputExists& error) {
+    EXPECT_TRUE(error.Meanwhile());
+  }
+  EXPECT_EQ(Read("new.was"), "theirs");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling.was", "new.was", "old.was"}));
+}
+
+TEST_F(OutputFileTest, AnExclusiveOutputRefusesASecondWriterUntilItIsDone) {
+  const TOutputOptions exclusive{.Exclusive = true};
+  {
+    TOutputFile first(Path("manifest.json"), exclusive);
+    EXPECT_EQ(Entries(), std::vector<std::string>{".manifest.json.writing"});
+    try {
+      TOutputFile second(Path("manifest.json"), exclusive);
+      ADD_FAILURE() << "not refused";
+    } catch (const EOutputBusy& error) {
+      EXPECT_EQ(error.Temporary(), Path(".manifest.json.writing"));
+    }
+    first.Write("1", 1);
+    first.Commit();
+  }
+  TOutputFile third(Path("manifest.json"), exclusive);
+  third.Write("3", 1);
+  third.Commit();
+  EXPECT_EQ(Read("manifest.json"), "3");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"manifest.json"});
+}
+
+TEST_F(OutputFileTest, AClosedOutputKeepsItsTemporaryNameUntilTheCommit) {
+  TOutputFile file(Path("sheet.png"));
+  file.Write("png", 3);
+  file.Close();
+  EXPECT_FALSE(fs::exists(Path("sheet.png")));
+  EXPECT_EQ(Entries().size(), 1u);
+  file.Commit();
+  EXPECT_EQ(Read("sheet.png"), "png");
+  EXPECT_NE(MessageOf([&] { file.Commit(); }), "");
+}
+
 TEST_F(OutputFileTest, ACleanupSignalRemovesLiveTemporariesUnlessTheCallerIgnoresIt) {
   for (const bool ignored : {false, true}) {
     SCOPED_TRACE(ignored ? "ignored" : "handled");

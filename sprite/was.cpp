@@ -135,10 +135,10 @@ void TWasFile::LoadFromMemory(std::span<const uint8_t> bytes, const std::string&
   Loaded = true;
 }
 
-void TWasFile::SaveToFile(const std::string& path) const {
+void TWasFile::SaveToFile(const std::string& path, TOutputReplace replace) const {
   const std::vector<uint8_t> head = EncodeWasHead(Header, ExtraHeader, Palette);
   const std::span<const uint8_t> parts[] = {head, Body};
-  ReplaceFile(path, parts);
+  ReplaceFile(path, parts, replace);
 }
 
 void TWasFile::Clear() {

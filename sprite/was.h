@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/output_file.h"
 #include "platform/raster.h"
 #include "sprite/rgb565.h"
 #include "sprite/was_draw_cache.h"
@@ -83,7 +84,8 @@ class TWasFile {
   void LoadFromFile(const std::string& path);
   // Loads from bytes already in memory, as if they had been read from path.
   void LoadFromMemory(std::span<const uint8_t> bytes, const std::string& path);
-  void SaveToFile(const std::string& path) const;
+  // Through ReplaceFile, which replace is handed to.
+  void SaveToFile(const std::string& path, TOutputReplace replace = TOutputReplace::Allowed) const;
   void Clear();
 
   int GetSpriteCount() const;

@@ -144,7 +144,9 @@ int RunPack(const TParsedArgs& args, TToolContext& context) {
       grid ? PackFrames(args, dither)
            : PackFolder(args.Positionals().front(), basePath, dither, context.Jobs);
   // A sprite file is the user's work, so it is on the disk before it takes its name.
-  WriteWholeFile(output, bytes, {TOutputSync::ToDisk});
+  WriteWholeFile(output, bytes,
+                 {.Sync = TOutputSync::ToDisk,
+                  .Replace = force ? TOutputReplace::Allowed : TOutputReplace::Never});
   return kExitOk;
 }
 

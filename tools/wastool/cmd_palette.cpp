@@ -60,7 +60,7 @@ int RunRecolor(const TParsedArgs& args, TToolContext& context) {
     TPalette original;
     document.GetOriginalPalette(original);
     document.SetPalette(Recolour(original, presets, picks));
-    document.SaveToFile(output);
+    document.SaveToFile(output, force ? TOutputReplace::Allowed : TOutputReplace::Never);
   });
 }
 

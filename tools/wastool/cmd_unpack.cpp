@@ -1,54 +1,26 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "codecs/image_writers.h"
 #include "exchange/manifest.h"
 #include "exchange/unpack.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/ordered_runner.h"
 #include "platform/output_file.h"
 #include "sprite/image_names.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
-#include "tools/wastool/ordered_files.h"
 #include "tools/wastool/runner.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void RemoveFile(const fs::path& path) {
-  std::error_code error;
-  fs::remove(path, error);
-  if (error) throw Exception("cannot remove \"" + path.string() + "\": " + error.message());
-}
-
-// Makes folder ready for manifest's files. A folder that holds an earlier unpack, or a file of
-// the same name as one to be written, is refused without force; with force the earlier unpack's
-// manifest and images are removed first.
-void PrepareFolder(const fs::path& folder, const TManifest& manifest, bool force) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error)
-    throw Exception("cannot create the folder \"" + folder.string() + "\": " + error.message());
-  const fs::path manifestPath = folder / kManifestName;
-  if (FileExists(manifestPath.string())) {
-    if (!force)
-      throw Exception("\"" + folder.string() + "\" holds an unpacked sprite (" + kManifestName +
-                      "); give --force to replace it");
-    const TManifest earlier = ReadManifestFile(manifestPath.string());
-    RemoveFile(manifestPath);
-    for (const TManifestImage& image : earlier.Images) RemoveFile(folder / image.File);
-    return;
-  }
-  if (force) return;
-  for (const TManifestImage& image : manifest.Images)
-    if (fs::exists(folder / image.File))
-      throw Exception("\"" + (folder / image.File).string() +
-                      "\" exists; give --force to replace it");
-}
 
 // The outermost of folder and the parents above it that do not exist yet; empty if folder exists.
 fs::path FirstMissingFolder(const fs::path& folder) {
@@ -62,42 +34,86 @@ fs::path FirstMissingFolder(const fs::path& folder) {
   return missing;
 }
 
-// Undoes a failed unpack: removes the first written image files of manifest, which this run
-// wrote, and the folders it made (made: what FirstMissingFolder gave). Returns the paths that
-// could not be removed.
-std::string RemoveWritten(const fs::path& folder, const TManifest& manifest, std::size_t written,
-                          const fs::path& made) {
-  std::string left;
+// Removes the folders that a failed unpack made (made: what FirstMissingFolder gave), where
+// they are empty.
+void RemoveMadeFolders(const fs::path& folder, const fs::path& made) {
+  if (made.empty()) return;
   std::error_code error;
-  for (std::size_t i = 0; i < written; ++i)
-    if (!fs::remove(folder / manifest.Images[i].File, error) && error)
-      left += " \"" + (folder / manifest.Images[i].File).string() + "\"";
-  if (!made.empty())
-    for (fs::path p = folder;; p = p.parent_path()) {
-      fs::remove(p, error);
-      if (p == made) break;
-    }
-  return left;
+  for (fs::path p = folder;; p = p.parent_path()) {
+    fs::remove(p, error);
+    if (p == made) break;
+  }
 }
 
-// Draws, encodes and writes every image of manifest on the workers of parts; written counts the
-// files committed, which are the first ones.
-void WriteImages(const TWasFile& document, const TManifest& manifest, const fs::path& folder,
-                 const TFileParts& parts, std::size_t& written) {
-  TFileParts counted{parts.Jobs, [&](std::size_t done, std::size_t total) {
-                       written = done;
-                       if (parts.Progress) parts.Progress(done, total);
-                     }};
-  WriteFilesInOrder(manifest.Images.size(), counted, [&](std::size_t i) {
-    TRaster32 canvas(manifest.CanvasWidth, manifest.CanvasHeight);
-    RenderOnCanvas(document, manifest, static_cast<int>(i), canvas);
-    std::vector<uint8_t> png;
-    // RGBA whatever the colours, so that an editor opens every file alike.
-    EncodePng(canvas, png, true);
-    auto file = std::make_unique<TOutputFile>((folder / manifest.Images[i].File).string());
-    file->Write(png);
-    return file;
-  });
+void RemoveFile(const fs::path& path) {
+  std::error_code error;
+  fs::remove(path, error);
+  if (error) throw Exception("cannot remove \"" + path.string() + "\": " + error.message());
+}
+
+// Draws, encodes and writes every image of manifest on the workers of parts, each complete under
+// its temporary name.
+std::vector<std::unique_ptr<TOutputFile>> WriteImages(const TWasFile& document,
+                                                      const TManifest& manifest,
+                                                      const fs::path& folder,
+                                                      TOutputReplace replace,
+                                                      const TFileParts& parts) {
+  std::vector<std::unique_ptr<TOutputFile>> files(manifest.Images.size());
+  RunOrdered(
+      files.size(), parts.Jobs,
+      [&](std::size_t i) {
+        TRaster32 canvas(manifest.CanvasWidth, manifest.CanvasHeight);
+        RenderOnCanvas(document, manifest, static_cast<int>(i), canvas);
+        std::vector<uint8_t> png;
+        // RGBA whatever the colours, so that an editor opens every file alike.
+        EncodePng(canvas, png, true);
+        files[i] = std::make_unique<TOutputFile>((folder / manifest.Images[i].File).string(),
+                                                 TOutputOptions{.Replace = replace});
+        files[i]->Write(png);
+        files[i]->Close();
+      },
+      [&](std::size_t i) {
+        if (parts.Progress) parts.Progress(i + 1, files.size());
+      },
+      [](std::size_t) {});
+  return files;
+}
+
+// Unpacks document into folder. Every file is written under a hidden name first; the manifest's
+// is taken exclusively at the start, which claims the folder against a second unpack. Only when
+// all are complete does the commit begin: the earlier manifest out of the way, the new images
+// renamed into place, the earlier unpack's other images removed, the manifest last. A failure
+// before the commit leaves the folder as it was; one inside it leaves no manifest, so that pack
+// refuses the folder rather than take a mix.
+void UnpackInto(const fs::path& folder, const TWasFile& document, const TManifest& manifest,
+                bool force, const TFileParts& parts) {
+  const fs::path manifestPath = folder / kManifestName;
+  const TOutputReplace replace = force ? TOutputReplace::Allowed : TOutputReplace::Never;
+  std::unique_ptr<TOutputFile> manifestFile;
+  try {
+    manifestFile = std::make_unique<TOutputFile>(
+        manifestPath.string(), TOutputOptions{.Replace = replace, .Exclusive = true});
+  } catch (const EOutputExists&) {
+    throw Exception("\"" + folder.string() + "\" holds an unpacked sprite (" + kManifestName +
+                    "); give --force to replace it");
+  }
+  std::optional<TManifest> earlier;
+  if (force && FileExists(manifestPath.string())) earlier = ReadManifestFile(manifestPath.string());
+  std::vector<std::unique_ptr<TOutputFile>> images =
+      WriteImages(document, manifest, folder, replace, parts);
+  const std::string text = ManifestText(manifest);
+  manifestFile->Write(text.data(), text.size());
+  manifestFile->Close();
+
+  if (earlier) RemoveFile(manifestPath);
+  for (const auto& image : images) image->Commit();
+  if (earlier) {
+    std::set<std::string> written;
+    for (const TManifestImage& image : manifest.Images) written.insert(image.File);
+    for (const TManifestImage& image : earlier->Images)
+      if (!written.contains(image.File)) RemoveFile(folder / image.File);
+  }
+  manifestFile->Commit();
 }
 
 int RunUnpack(const TParsedArgs& args, TToolContext& context) {
@@ -115,19 +131,16 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
         const TManifest manifest =
             ManifestOf(document, ImageBaseName(fs::path(path).filename().string()));
         const fs::path made = FirstMissingFolder(folder);
-        // A folder of images without their manifest is one that pack refuses, so a failure
-        // takes back what this run wrote.
-        std::size_t written = 0;
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error)
+          throw Exception("cannot create the folder \"" + folder.string() +
+                          "\": " + error.message());
         try {
-          PrepareFolder(folder, manifest, force);
-          WriteImages(document, manifest, folder, parts, written);
-          const std::string text = ManifestText(manifest);
-          WriteWholeFile((folder / kManifestName).string(),
-                         {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+          UnpackInto(folder, document, manifest, force, parts);
         } catch (...) {
-          const std::string left = RemoveWritten(folder, manifest, written, made);
-          if (left.empty()) throw;
-          throw Exception(CurrentErrorMessage() + "; cannot remove what was written:" + left);
+          RemoveMadeFolders(folder, made);
+          throw;
         }
       });
 }
@@ -145,8 +158,9 @@ const TCommand kUnpackCommand{
     "one canvas that holds the common frame and every pixel of every image; then\n"
     "DIR/manifest.json with the header, the extra header bytes, the palette, the canvas and\n"
     "each image's key point and rectangle. Edit the PNG files, then 'wastool pack DIR -o OUT'\n"
-    "makes a sprite file again. An unpack that fails part-way removes the PNG files and\n"
-    "folders it made.\n"
+    "makes a sprite file again. Every file is written under a hidden name and takes its own\n"
+    "only once all are complete, the manifest last, so an unpack that fails or is\n"
+    "interrupted leaves DIR as it was; two unpacks into one folder at once are refused.\n"
     "\n"
     "  --out DIR    the folder to write into (made if needed)\n"
     "  --force      replace an earlier unpack in DIR (its PNG files are removed first) or\n"

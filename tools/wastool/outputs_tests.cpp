@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <thread>
@@ -162,13 +163,13 @@ TEST_F(OutputsTest, AnUnpackFailingPartWayTakesBackTheImagesItWrote) {
       {"a folder of the user's", temp_.Path("mine"),
        [&] { WriteText(temp_.Path("mine/notes.txt"), "mine"); }, false,
        std::vector<std::string>{"notes.txt"}},
-      // --force removes the earlier unpack first.
+      // --force keeps the earlier unpack until the new one is complete.
       {"an earlier unpack", temp_.Path("earlier"),
        [&] {
          ASSERT_EQ(RunTool({"unpack", "--out", temp_.Path("earlier"), one}).Status, 0);
          WriteText(temp_.Path("earlier/notes.txt"), "mine");
        },
-       true, std::vector<std::string>{"notes.txt"}},
+       true, std::vector<std::string>{"manifest.json", "notes.txt", "one0000.png"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,6 +241,74 @@ TEST_F(OutputsTest, ASignalDuringAFolderRunLeavesOnlyCompleteOutputs) {
       }
       fs::remove(set + "/" + entry);
     }
+  }
+}
+
+// Every entry below folder with its bytes, hidden ones too.
+std::map<std::string, std::vector<uint8_t>> Contents(const std::string& folder) {
+  std::map<std::string, std::vector<uint8_t>> contents;
+  for (const std::string& entry : Entries(folder))
+    contents[entry] = ReadBytes(folder + "/" + entry);
+  return contents;
+}
+
+TEST_F(OutputsTest, ASignalDuringAnUnpackLeavesTheFolderAsItWas) {
+  const std::string sprite = WriteSprite(temp_.Path("big.was"), NoisySource(240, 256, 3));
+  const std::string one = WriteSprite(temp_.Path("one.was"), FramesSource(1));
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const bool earlier : {false, true}) {
+      SCOPED_TRACE(std::to_string(signal) + (earlier ? " over an earlier unpack" : ""));
+      const std::string folder = temp_.Path("u" + std::to_string(signal) + (earlier ? "e" : ""));
+      fs::create_directory(folder);
+      WriteText(folder + "/notes.txt", "mine");
+      if (earlier) {
+        ASSERT_EQ(RunTool({"unpack", "--out", folder, one}).Status, 0);
+      }
+      const auto before = Contents(folder);
+      std::vector<std::string> args = {"unpack", "-j", "1", "--out", folder, sprite};
+      if (earlier) args.push_back("--force");
+      const pid_t child = Start({args, kClosed, err_});
+      // Stopped once a few images are written.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      auto written = [&] {
+        const auto names = Entries(folder);
+        return std::count_if(names.begin(), names.end(), [](const std::string& name) {
+          return name.find("big0") != name.npos;
+        });
+      };
+      while (written() < 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ::kill(child, signal);
+      EXPECT_EQ(Wait(child), 128 + signal) << Err();
+      EXPECT_EQ(Contents(folder), before);
+    }
+  }
+}
+
+TEST_F(OutputsTest, OfTwoRunsWithoutForceAtOnceOneWritesAndTheOtherIsRefused) {
+  const std::string a = WriteSprite(temp_.Path("a.was"), NoisySource(24, 64, 4));
+  const std::string b = WriteSprite(temp_.Path("b.was"), NoisySource(24, 64, 5));
+  ASSERT_EQ(RunTool({"unpack", "--out", temp_.Path("a"), a}).Status, 0);
+  constexpr int kTries = 5;
+  for (int i = 0; i < kTries; ++i) {
+    SCOPED_TRACE(i);
+    const std::string packed = temp_.Path("new" + std::to_string(i) + ".was");
+    const std::string folder = temp_.Path("u" + std::to_string(i));
+    const std::string errA = temp_.Path("errA"), errB = temp_.Path("errB");
+    const pid_t packA = Start({{"pack", "-o", packed, temp_.Path("a")}, kClosed, errA});
+    const pid_t packB = Start({{"pack", "-o", packed, temp_.Path("a")}, kClosed, errB});
+    const pid_t unpackA = Start({{"unpack", "--out", folder, a}, kClosed, errA + "u"});
+    const pid_t unpackB = Start({{"unpack", "--out", folder, b}, kClosed, errB + "u"});
+    EXPECT_EQ(Wait(packA) + Wait(packB), 1) << Text(errA) << Text(errB);
+    EXPECT_EQ(Wait(unpackA) + Wait(unpackB), 1) << Text(errA + "u") << Text(errB + "u");
+    // The folder holds one whole unpack, which packs back into its sprite file.
+    const auto names = Entries(folder);
+    const bool fromA = std::count(names.begin(), names.end(), "a0000.png") == 1;
+    EXPECT_EQ(names.size(), 25u);
+    for (const std::string& name : names)
+      EXPECT_TRUE(name == "manifest.json" || name.starts_with(fromA ? "a0" : "b0")) << name;
+    ASSERT_EQ(RunTool({"pack", "--base", fromA ? a : b, "-o", folder + ".was", folder}).Status, 0);
+    EXPECT_EQ(ReadBytes(folder + ".was"), ReadBytes(fromA ? a : b));
   }
 }
 

@@ -346,6 +346,16 @@ TEST_F(TBadInputTest, AnEarlierUnpackOrAnExistingOutputIsReplacedOnlyWithForce) 
   EXPECT_EQ(ReadBytes(temp_.Path("other/one0000.png")), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
   EXPECT_FALSE(fs::exists(temp_.Path("other/manifest.json")));
 
+  // A folder that another unpack is writing into is refused, --force or not.
+  WriteText(temp_.Path("busy/.manifest.json.writing"), "");
+  run = RunTool({"unpack", "--force", "--out", temp_.Path("busy"), one});
+  EXPECT_EQ(run.Status, kExitFailure);
+  EXPECT_EQ(run.Err, one + ": \"" + temp_.Path("busy/manifest.json") +
+                         "\" is being written by another run (or one that was killed left \"" +
+                         temp_.Path("busy/.manifest.json.writing") + "\", to be removed then)\n");
+  EXPECT_EQ(fs::directory_iterator(temp_.Path("busy"))->path().filename(),
+            ".manifest.json.writing");
+
   const std::string out = temp_.Path("taken.was");
   WriteText(out, "keep");
   run = RunTool({"pack", "-o", out, folder_});

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/error.h"
+#include "platform/output_file.h"
 #include "tools/wastool/progress.h"
 
 namespace {
@@ -25,6 +26,13 @@ std::string CurrentErrorMessage() {
     throw;
   } catch (const std::bad_alloc&) {
     return "out of memory";
+  } catch (const EOutputExists& error) {
+    return "\"" + error.Path() + (error.Meanwhile() ? "\" appeared meanwhile" : "\" exists") +
+           "; give --force to replace it";
+  } catch (const EOutputBusy& error) {
+    return "\"" + error.Path() +
+           "\" is being written by another run (or one that was killed left \"" +
+           error.Temporary() + "\", to be removed then)";
   } catch (const std::exception& error) {
     return error.what();
   }
