@@ -27,6 +27,11 @@ bool WriteAll(int fd, const void* data, std::size_t size);
 
 bool FileExists(const std::string& path);
 
+// The absolute path of the file that writing to path would make or replace, however path is
+// spelt: symbolic links followed (a dangling one to its target), "." and ".." taken away. Two
+// paths name one output exactly when their resolved paths are equal, existing or not.
+std::string ResolvedPath(const std::string& path);
+
 // Names (not paths) of the regular files in folder whose names match mask ("*.wpal"). The mask
 // ignores the case of letters, as preset folders copied from Windows need ("A.WPAL"), and so does
 // the order, names equal but for case aside. A folder that cannot be listed gives an empty list.

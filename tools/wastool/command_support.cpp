@@ -5,6 +5,7 @@
 #include <map>
 
 #include "exchange/frames.h"
+#include "platform/files.h"
 #include "tools/wastool/runner.h"
 
 namespace {
@@ -63,10 +64,7 @@ void RefuseOutputClashes(std::vector<TInputFile>& inputs,
   std::map<std::string, const TInputFile*> first;
   for (TInputFile& input : inputs) {
     if (!input.Error.empty()) continue;
-    std::error_code error;
-    std::filesystem::path base = std::filesystem::weakly_canonical(baseOf(input), error);
-    if (error) base = baseOf(input);
-    const auto [it, added] = first.emplace(base.string(), &input);
+    const auto [it, added] = first.emplace(ResolvedPath(baseOf(input)), &input);
     if (!added) input.Error = "its output files would overwrite those of " + it->second->Path;
   }
 }

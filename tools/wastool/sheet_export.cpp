@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -12,20 +13,13 @@
 #include "exchange/sheet_data.h"
 #include "exchange/sheet_layout.h"
 #include "exchange/sheet_render.h"
+#include "platform/files.h"
 #include "platform/output_file.h"
 #include "tools/wastool/args.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  const fs::path x = fs::weakly_canonical(a, error);
-  if (error) return false;
-  const fs::path y = fs::weakly_canonical(b, error);
-  return !error && x == y;
-}
 
 // target as seen from the folder of from, with forward slashes.
 std::string RelativePath(const std::string& target, const std::string& from) {
@@ -69,8 +63,10 @@ TPngColours SheetColours(const TWasFile& document, const TSheetLayout& layout,
 std::string SheetPath(const std::string& base) { return base + ".png"; }
 
 void CheckDataPath(const std::string& data, const std::string& sheet, const std::string& input) {
-  if (SameFile(data, sheet)) throw EUsage("--data " + data + " would replace the sheet");
-  if (SameFile(data, input)) throw EUsage("--data " + data + " would replace the sprite file");
+  const std::string resolved = ResolvedPath(data);
+  if (resolved == ResolvedPath(sheet)) throw EUsage("--data " + data + " would replace the sheet");
+  if (resolved == ResolvedPath(input))
+    throw EUsage("--data " + data + " would replace the sprite file");
 }
 
 void ExportSheet(const TWasFile& document, const std::string& base, const TSheetRequest& request,
@@ -80,6 +76,7 @@ void ExportSheet(const TWasFile& document, const std::string& base, const TSheet
   TSheetLines lines(document, layout, parts.Jobs);
   std::vector<uint8_t> line(4 * static_cast<std::size_t>(layout.Width));
   const std::string sheetPath = SheetPath(base);
+  // The sheet and its data take their names only once both are complete.
   TOutputFile file(sheetPath);
   // A row of cells counts as done once its last line is handed over.
   std::size_t rowsDone = 0, imagesDone = 0;
@@ -95,14 +92,19 @@ void ExportSheet(const TWasFile& document, const std::string& base, const TSheet
               return static_cast<const uint8_t*>(line.data());
             }},
            colours, [&](std::span<const uint8_t> bytes) { file.Write(bytes); });
+  file.Close();
+  std::optional<TOutputFile> data;
+  if (request.Data) {
+    // A name that is not UTF-8 keeps its place, its stray bytes shown as U+FFFD.
+    const std::string text =
+        JsonText(SheetData(layout, document.GetHeader(), fs::path(base).filename().string(),
+                           RelativePath(sheetPath, *request.Data)),
+                 2) +
+        "\n";
+    data.emplace(*request.Data);
+    data->Write(text.data(), text.size());
+    data->Close();
+  }
   file.Commit();
-  if (!request.Data) return;
-  // A name that is not UTF-8 keeps its place, its stray bytes shown as U+FFFD.
-  const std::string text =
-      JsonText(SheetData(layout, document.GetHeader(), fs::path(base).filename().string(),
-                         RelativePath(sheetPath, *request.Data)),
-               2) +
-      "\n";
-  WriteWholeFile(*request.Data,
-                 std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  if (data) data->Commit();
 }

@@ -5,6 +5,7 @@
 
 #include "exchange/frames.h"
 #include "exchange/sheet_layout.h"
+#include "platform/testing/child_process.h"
 #include "sprite/image_names.h"
 #include "sprite/was.h"
 #include "tools/wastool/testing/wastool_test_support.h"
@@ -239,6 +240,53 @@ TEST_F(TSheetOptionsTest, ANameThatIsNotUtf8IsKeptWithReplacementCharacters) {
   const json data = json::parse(ReadBytes(temp_.Path("data.json")));
   EXPECT_EQ(data.at("frames")[0].at("filename"), "h\uFFFDro_s0_f0");
   EXPECT_EQ(data.at("meta").at("image"), "h\uFFFDro.png");
+}
+
+TEST_F(TSheetOptionsTest, ADataFileThatWouldReplaceAnotherOutputOrTheInputIsRefusedHoweverSpelt) {
+  const std::string dir = temp_.Path("dir");
+  WriteSprite(dir + "/hero.was", SampleSource());
+  fs::create_symlink("hero.png", dir + "/link.json");
+  const char* const kSpellings[] = {"./hero.png", "DIR/hero.png", "../dir/hero.png", "link.json",
+                                    "../dir/./hero.was"};
+  for (const std::string spelling : kSpellings) {
+    SCOPED_TRACE(spelling);
+    std::string data = spelling;
+    if (data.starts_with("DIR")) data.replace(0, 3, dir);
+    const std::string result = RunInChild([&] {
+      fs::current_path(dir);
+      const TRunResult run = RunTool({"png", "--sheet", "--data", data, "hero.was"});
+      return std::to_string(run.Status) + " " + run.Err.substr(0, run.Err.find('\n'));
+    });
+    EXPECT_EQ(result, "2 wastool: --data " + data + " would replace the " +
+                          (spelling.ends_with(".was") ? "sprite file" : "sheet"));
+    EXPECT_FALSE(fs::exists(dir + "/hero.png"));
+  }
+}
+
+TEST_F(TSheetOptionsTest, ASheetWhoseDataCannotBeWrittenLeavesTheEarlierSheetAndData) {
+  const std::string hero = WriteSprite(temp_.Path("hero.was"), SampleSource());
+  const std::string data = temp_.Path("hero.json");
+  ASSERT_EQ(RunTool({"png", "--sheet", "--data", data, hero}).Status, kExitOk);
+  const std::vector<uint8_t> sheet = ReadBytes(temp_.Path("hero.png"));
+  const std::vector<uint8_t> before = ReadBytes(data);
+  WriteSprite(hero, FramesSource(2));
+  // A data file in a missing folder, and one that fills the disk.
+  EXPECT_EQ(RunTool({"png", "--sheet", "--data", temp_.Path("no/hero.json"), hero}).Status,
+            kExitFailure);
+  EXPECT_EQ(ReadBytes(temp_.Path("hero.png")), sheet);
+  const std::string err = RunInChild(
+      [&] {
+        return RunTool({"png", "--sheet", "--data", data, hero}).Err;
+      },
+      {.FileSizeLimit = 600});
+  EXPECT_NE(err.find(data + "”：文件太大"), std::string::npos) << err;
+  EXPECT_EQ(ReadBytes(temp_.Path("hero.png")), sheet);
+  EXPECT_EQ(ReadBytes(data), before);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temp_.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"hero.json", "hero.png", "hero.was"}));
 }
 
 TEST_F(TSheetOptionsTest, OptionsThatDoNotFitAreUsageErrors) {
