@@ -2,49 +2,154 @@
 
 #include <png.h>
 
+#include <cctype>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
 #include "codecs/pixel_limit.h"
+#include "platform/byte_reader.h"
 #include "platform/error.h"
 #include "platform/files.h"
 
 namespace {
 
-// Frees libpng's state on every path out.
-class TPngImage {
- public:
-  TPngImage() { image_.version = PNG_IMAGE_VERSION; }
-  ~TPngImage() { png_image_free(&image_); }
-  TPngImage(const TPngImage&) = delete;
-  TPngImage& operator=(const TPngImage&) = delete;
-  png_image* operator->() { return &image_; }
-  png_image* get() { return &image_; }
-
- private:
-  png_image image_{};
-};
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// A chunk's length and type, before its data; its CRC, after.
+constexpr std::size_t kChunkHead = 8;
+constexpr std::size_t kChunkCrc = 4;
+// The most libpng may allocate for one chunk: far above any palette or transparency chunk, the
+// only ones besides the image data that a frame needs (the others are skipped unread).
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{1} << 20;
 
 std::string SizeText(int64_t width, int64_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// A chunk's type as text: its four letters, or its bytes in hexadecimal when they are not.
+std::string ChunkTypeText(const uint8_t* type) {
+  std::string text(reinterpret_cast<const char*>(type), 4);
+  for (const uint8_t c : text)
+    if (!std::isalpha(c)) {
+      char hex[12];
+      std::snprintf(hex, sizeof hex, "0x%02X%02X%02X%02X", type[0], type[1], type[2], type[3]);
+      return hex;
+    }
+  return text;
+}
+
+// Walks the chunks up to IEND before libpng sees the file, so that no chunk can claim more bytes
+// than there are and have them allocated.
+void CheckChunkLengths(std::span<const uint8_t> bytes, const std::string& name) {
+  TByteReader reader(bytes);
+  if (!reader.Holds(sizeof kSignature) ||
+      std::memcmp(reader.Take(sizeof kSignature), kSignature, sizeof kSignature) != 0)
+    throw Exception(name + ": not a PNG file we can read (it lacks the PNG signature)");
+  while (reader.Remaining() > 0) {
+    if (!reader.Holds(kChunkHead))
+      throw Exception(name + ": the PNG data is damaged (it ends inside a chunk)");
+    const uint32_t length = reader.U32BE();
+    const uint8_t* type = reader.Take(4);
+    if (!reader.Holds(std::size_t{length} + kChunkCrc))
+      throw Exception(name + ": the PNG data is damaged (a " + ChunkTypeText(type) +
+                      " chunk claims " + std::to_string(length) +
+                      " bytes, more than the file holds)");
+    reader.Skip(length + kChunkCrc);
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+  }
+}
+
+// libpng's state for one read, freed on every path out. libpng reports errors by a long jump,
+// so the calls that may fail run in functions that hold nothing to destroy (Begin, ReadRows).
+class TPngRead {
+ public:
+  explicit TPngRead(std::span<const uint8_t> bytes) : bytes_(bytes) {
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
+    if (png_) info_ = png_create_info_struct(png_);
+    if (!info_) throw std::bad_alloc();
+  }
+  ~TPngRead() { png_destroy_read_struct(&png_, &info_, nullptr); }
+  TPngRead(const TPngRead&) = delete;
+  TPngRead& operator=(const TPngRead&) = delete;
+
+  // Reads up to the image data and sets the transforms to 8-bit BGRA; false on an error.
+  bool Begin();
+  // Reads every row into raster, which has the image's size; false on an error.
+  bool ReadRows(TRaster32& raster);
+
+  png_uint_32 Width() const { return png_get_image_width(png_, info_); }
+  png_uint_32 Height() const { return png_get_image_height(png_, info_); }
+  const char* Message() const { return message_; }
+
+ private:
+  static void OnError(png_structp png, png_const_charp message) {
+    auto* self = static_cast<TPngRead*>(png_get_error_ptr(png));
+    std::snprintf(self->message_, sizeof self->message_, "%s", message);
+    png_longjmp(png, 1);
+  }
+  static void OnWarning(png_structp, png_const_charp) {}
+  static void OnRead(png_structp png, png_bytep out, png_size_t size) {
+    auto* self = static_cast<TPngRead*>(png_get_io_ptr(png));
+    if (self->bytes_.size() - self->position_ < size) png_error(png, "the file ends early");
+    std::memcpy(out, self->bytes_.data() + self->position_, size);
+    self->position_ += size;
+  }
+
+  std::span<const uint8_t> bytes_;
+  std::size_t position_ = 0;
+  png_structp png_ = nullptr;
+  png_infop info_ = nullptr;
+  int passes_ = 1;
+  char message_[256] = "";
+};
+
+bool TPngRead::Begin() {
+  if (setjmp(png_jmpbuf(png_))) return false;
+  png_set_read_fn(png_, this, OnRead);
+  png_set_user_limits(png_, static_cast<png_uint_32>(kMaxImagePixels),
+                      static_cast<png_uint_32>(kMaxImagePixels));
+  png_set_chunk_malloc_max(png_, kMaxChunkBytes);
+  // Every chunk but the header, palette, transparency and image data is skipped unread:
+  // gAMA, cHRM, sRGB and iCCP too, since a frame's pixels are its stored sample values.
+  png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_read_info(png_, info_);
+  png_set_expand(png_);
+  // Rounded to the nearest 8-bit value, not cut.
+  png_set_scale_16(png_);
+  png_set_gray_to_rgb(png_);
+  png_set_add_alpha(png_, 0xFFFF, PNG_FILLER_AFTER);
+  png_set_bgr(png_);
+  passes_ = png_set_interlace_handling(png_);
+  png_read_update_info(png_, info_);
+  if (png_get_rowbytes(png_, info_) != 4 * std::size_t{Width()})
+    png_error(png_, "unexpected layout");
+  return true;
+}
+
+bool TPngRead::ReadRows(TRaster32& raster) {
+  if (setjmp(png_jmpbuf(png_))) return false;
+  for (int pass = 0; pass < passes_; ++pass)
+    for (int y = 0; y < raster.Height(); ++y) png_read_row(png_, raster.ScanLine(y), nullptr);
+  return true;
 }
 
 }  // namespace
 
 TRaster32 DecodePng(std::span<const uint8_t> bytes, const std::string& name,
                     std::optional<TImageSize> size) {
-  TPngImage png;
-  if (!png_image_begin_read_from_memory(png.get(), bytes.data(), bytes.size()))
-    throw Exception(name + ": not a PNG file we can read (" + png->message + ")");
-  const int64_t width = png->width, height = png->height;
+  CheckChunkLengths(bytes, name);
+  TPngRead png(bytes);
+  if (!png.Begin()) throw Exception(name + ": not a PNG file we can read (" + png.Message() + ")");
+  const int64_t width = png.Width(), height = png.Height();
   if (size && (width != size->Width || height != size->Height))
     throw Exception(name + ": the image is " + SizeText(width, height) + " pixels, not " +
                     SizeText(size->Width, size->Height));
   if (width == 0 || height == 0 || width > kMaxImagePixels / height)
     throw Exception(name + ": an image of " + SizeText(width, height) +
                     " pixels is more than this tool reads");
-  png->format = PNG_FORMAT_BGRA;
   TRaster32 raster(static_cast<int>(width), static_cast<int>(height));
-  if (!png_image_finish_read(png.get(), nullptr, raster.ScanLine(0),
-                             static_cast<png_int_32>(raster.Stride()), nullptr))
-    throw Exception(name + ": the PNG data is damaged (" + png->message + ")");
+  if (!png.ReadRows(raster))
+    throw Exception(name + ": the PNG data is damaged (" + png.Message() + ")");
   return raster;
 }
 

@@ -36,8 +36,11 @@ TEST(ByteReader, ReadsBackAndRefusesEverythingPastTheEnd) {
   EXPECT_THROW(in.U8(), EReadPastEnd);
   EXPECT_EQ(in.Peek(1), nullptr);
 
+  in.Seek(3);
+  EXPECT_EQ(in.U32BE(), 0x04050607u);
   in.Seek(9);
   EXPECT_THROW(in.U32(), EReadPastEnd);
+  EXPECT_THROW(in.U32BE(), EReadPastEnd);
   EXPECT_EQ(in.Position(), 9u);  // a refused read moves nothing
   EXPECT_EQ(in.Peek(2), bytes.data() + 9);
   uint8_t copy[4] = {0, 0, 0, 0};

@@ -16,7 +16,7 @@ class EReadPastEnd : public Exception {
 };
 
 // A read position over bytes it does not own. Every access is checked against the end; nothing
-// past it is ever touched. Multi-byte numbers are little-endian.
+// past it is ever touched. Multi-byte numbers are little-endian, but for U32BE.
 class TByteReader {
  public:
   explicit TByteReader(std::span<const uint8_t> bytes)
@@ -59,6 +59,12 @@ class TByteReader {
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
   }
   int32_t I32() { return static_cast<int32_t>(U32()); }
+  // Big-endian, as PNG stores its numbers.
+  uint32_t U32BE() {
+    const uint8_t* p = Take(4);
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
+  }
 
   // Copies up to n bytes into dest and returns how many there were; never fails.
   std::size_t ReadUpTo(void* dest, std::size_t n) {

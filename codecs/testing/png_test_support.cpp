@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstring>
 #include <fstream>
 
 namespace codecs_test {
@@ -30,6 +31,86 @@ TRaster32 ReadPng(std::span<const uint8_t> bytes) {
 TRaster32 ReadPng(const std::string& path) {
   SCOPED_TRACE(path);
   return ReadPng(ReadBytes(path));
+}
+
+namespace {
+
+const TPngVariant kEditorVariants[] = {
+    {"8-bit"},
+    {"16-bit", 16},
+    {"gamma 1.0", 8, 1.0},
+    {"gamma 0.5", 8, 0.5},
+    {"gamma 2.2", 8, 1 / 2.2},
+    {"sRGB", 8, std::nullopt, true},
+    {"cHRM", 8, std::nullopt, false, true},
+    {"iCCP", 8, std::nullopt, false, false, true},
+    {"16-bit, gamma 2.2, cHRM and iCCP", 16, 1 / 2.2, false, true, true},
+};
+
+}  // namespace
+
+std::span<const TPngVariant> EditorVariants() { return kEditorVariants; }
+
+// libpng's own error handling ends the test program: it is only given what it takes.
+std::vector<uint8_t> WriteRgbaPng(int width, int height, const std::vector<uint16_t>& samples,
+                                  const TPngVariant& variant) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<uint8_t> out;
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        bytes->insert(bytes->end(), data, data + size);
+      },
+      nullptr);
+  png_set_IHDR(png, info, width, height, variant.BitDepth, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (variant.Gamma) png_set_gAMA(png, info, *variant.Gamma);
+  if (variant.Srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+  if (variant.Chromaticities)
+    png_set_cHRM(png, info, 0.3127, 0.329, 0.64, 0.33, 0.3, 0.6, 0.15, 0.06);
+  // The smallest profile that libpng takes: a header for RGB and no tags. The reader must not
+  // look at it.
+  std::vector<uint8_t> profile(132, 0);
+  profile[3] = 132;
+  std::memcpy(&profile[12], "mntrRGB XYZ ", 12);
+  std::memcpy(&profile[36], "acsp", 4);
+  const uint8_t d50[12] = {0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
+  std::memcpy(&profile[68], d50, sizeof d50);
+  if (variant.Profile)
+    png_set_iCCP(png, info, "editor", PNG_COMPRESSION_TYPE_BASE, profile.data(),
+                 static_cast<png_uint_32>(profile.size()));
+  png_write_info(png, info);
+  const int bytesPerSample = variant.BitDepth / 8;
+  std::vector<uint8_t> row(4u * width * bytesPerSample);
+  for (int y = 0; y < height; ++y) {
+    for (int i = 0; i < 4 * width; ++i) {
+      const uint16_t sample = samples[4u * width * y + i];
+      if (bytesPerSample == 2) {
+        row[2 * i] = static_cast<uint8_t>(sample >> 8);
+        row[2 * i + 1] = static_cast<uint8_t>(sample);
+      } else {
+        row[i] = static_cast<uint8_t>(sample);
+      }
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::vector<uint8_t> WriteAsEditor(const TRaster32& image, const TPngVariant& variant) {
+  std::vector<uint16_t> samples;
+  const int scale = variant.BitDepth == 16 ? 257 : 1;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) {
+      const uint8_t* p = image.Pixel(x, y);
+      for (const int channel : {2, 1, 0, 3})
+        samples.push_back(static_cast<uint16_t>(p[channel] * scale));
+    }
+  return WriteRgbaPng(image.Width(), image.Height(), samples, variant);
 }
 
 }  // namespace codecs_test

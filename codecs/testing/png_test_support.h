@@ -1,10 +1,12 @@
 #pragma once
 
-// Reading back what the image codecs wrote, for the tests of the codecs and those above them.
+// Reading back what the image codecs wrote, and writing PNG files as image editors do, for the
+// tests of the codecs and those above them.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,5 +21,26 @@ std::vector<uint8_t> ReadBytes(const std::string& path);
 // Reads a PNG file or its bytes as blue, green, red, alpha (fails the test if it cannot).
 TRaster32 ReadPng(const std::string& path);
 TRaster32 ReadPng(std::span<const uint8_t> bytes);
+
+// How an image editor may write a frame: GIMP and ImageMagick write 16-bit samples (each 8-bit
+// value v as v * 257) and add gAMA, cHRM, sRGB or iCCP chunks.
+struct TPngVariant {
+  const char* Name;
+  int BitDepth = 8;
+  std::optional<double> Gamma = std::nullopt;
+  bool Srgb = false;
+  bool Chromaticities = false;
+  bool Profile = false;
+};
+
+// Every way of writing a frame that the editors use, plain 8-bit first.
+std::span<const TPngVariant> EditorVariants();
+
+// An RGBA PNG file of samples (red, green, blue, alpha, row by row) of the variant's bit depth,
+// with its chunks, written by libpng.
+std::vector<uint8_t> WriteRgbaPng(int width, int height, const std::vector<uint16_t>& samples,
+                                  const TPngVariant& variant);
+// The image as the variant writes it.
+std::vector<uint8_t> WriteAsEditor(const TRaster32& image, const TPngVariant& variant);
 
 }  // namespace codecs_test

@@ -322,4 +322,24 @@ TEST_F(TRoundTripTest, DitherSpreadsAColourThePaletteLacksOverTheEntriesAroundIt
   EXPECT_LT(std::abs(mean[true] - 70), std::abs(mean[false] - 70));
 }
 
+// Frames written the way the editors write them pack back into exactly the unpacked file.
+TEST(EditorRoundTripTest, AFrameSavedAsAnEditorSavesItPacksBackUnchanged) {
+  TTempFolder temp;
+  const std::string sprite = WriteSprite(temp.Path("hero.was"), SampleSource());
+  const std::string folder = temp.Path("hero");
+  ASSERT_EQ(RunTool({"unpack", "--out", folder, sprite}).Status, 0);
+  for (const std::string name : {"hero0000.png", "hero1002.png"}) {
+    const TRaster32 frame = ReadPng(folder + "/" + name);
+    for (const TPngVariant& variant : EditorVariants()) {
+      SCOPED_TRACE(name + ", " + variant.Name);
+      const std::vector<uint8_t> png = WriteAsEditor(frame, variant);
+      WriteText(folder + "/" + name, std::string(png.begin(), png.end()));
+      const std::string out = temp.Path("out.was");
+      const TRunResult run = RunTool({"pack", "--force", "--base", sprite, "-o", out, folder});
+      ASSERT_EQ(run.Status, 0) << run.Err;
+      EXPECT_EQ(ReadBytes(out), ReadBytes(sprite));
+    }
+  }
+}
+
 }  // namespace
