@@ -125,11 +125,11 @@ std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest&
                   {}};
   image.Cells.resize(static_cast<std::size_t>(rect.Width * rect.Height));
 
-  // Where base's cells lie on the canvas.
-  const TCanvasRect baseRect = base ? TCanvasRect{manifest.CanvasKeyX() - int64_t{base->Image.KeyX},
-                                                  manifest.CanvasKeyY() - int64_t{base->Image.KeyY},
-                                                  base->Image.Width, base->Image.Height}
-                                    : TCanvasRect{};
+  // Where unpack drew base's cells: at the entry's place, which edits of the header, the canvas
+  // or the key points leave where it was.
+  const TCanvasRect baseRect =
+      base && !entry.Missing ? TCanvasRect{entry.X, entry.Y, base->Image.Width, base->Image.Height}
+                             : TCanvasRect{};
   // The colour words and coverage of the pixels that take a palette entry; 0 for the rest.
   const std::size_t count = image.Cells.size();
   std::vector<RGB565> colours(count);

@@ -287,6 +287,33 @@ TEST_F(TRoundTripTest, EditedPixelsComeBackAsDrawnAndTheRestKeepsItsCellsAndReco
         << i;
 }
 
+TEST_F(TRoundTripTest, HeaderAndKeyPointEditsKeepEveryUneditedCell) {
+  const TWasSource source = EditSource();
+  const std::string input = temp_.Write("keys.was", EncodeWas(source));
+  const struct {
+    const char* Object;
+    const char* Field;
+    int Change;
+  } kEdits[] = {{"header", "keyX", 1},   {"header", "keyY", -2}, {"header", "width", -2},
+                {"header", "height", 3}, {"image", "keyX", 3},   {"image", "keyY", -1}};
+  for (const auto& edit : kEdits) {
+    SCOPED_TRACE(std::string(edit.Object) + "." + edit.Field);
+    const std::string folder = temp_.Path(std::string("keys_") + edit.Object + edit.Field);
+    ASSERT_EQ(RunTool({"unpack", "--out", folder, input}).Status, kExitOk);
+    TJson manifest = ManifestJson(folder);
+    TJson& field = std::string(edit.Object) == "image" ? manifest["images"][0][edit.Field]
+                                                       : manifest[edit.Object][edit.Field];
+    field = field.get<int>() + edit.Change;
+    WriteText(folder + "/manifest.json", JsonText(manifest));
+    const std::string packed = folder + ".was";
+    const TRunResult run = RunTool({"pack", "--base", input, "-o", packed, folder});
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
+    const std::unique_ptr<TWasFile> result = Load(packed);
+    for (std::size_t i = 0; i < 2; ++i)
+      EXPECT_EQ(result->GetImages()[i].Cells, source.Images[i]->Cells) << i;
+  }
+}
+
 TEST_F(TRoundTripTest, DitherSpreadsAColourThePaletteLacksOverTheEntriesAroundIt) {
   TWasSource source;
   source.Header = MakeWasHeader(1, 1, 16, 16, 0, 0);
