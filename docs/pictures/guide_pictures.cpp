@@ -47,9 +47,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;    // a loaded two-core machine maps windows slowly
+constexpr int kWaitMs = 60000;    // a loaded two-core machine maps windows slowly
 constexpr int kSettleMs = 400;    // time for a window to paint and a sprite to animate a little
-constexpr int kWholeRunMs = 180000;
+constexpr int kWholeRunMs = 300000;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "guide_pictures: %s\n", what.c_str());
