@@ -5,11 +5,11 @@
 #include "platform/byte_reader.h"
 #include "platform/error.h"
 #include "sprite/was_codes.h"
+#include "sprite/was_decode.h"
 
 namespace sprite_test {
 namespace {
 
-constexpr std::size_t kRecordSize = 16;
 constexpr std::size_t kPaletteBytes = 512;
 
 // Fills the row of cells from the codes at the reader's position.
@@ -52,17 +52,11 @@ void DecodeRow(TByteReader& reader, TWasCell* row, int32_t width, int32_t r) {
 TWasImage DecodeRecord(TByteReader& reader) {
   const std::size_t start = reader.Position();
   TWasImage image;
-  image.KeyX = reader.I32();
-  image.KeyY = reader.I32();
-  image.Width = reader.I32();
-  image.Height = reader.I32();
-  if (image.Height < 0 || (image.Width < 0 && image.Height > 0))
-    throw Exception("negative image size");
-  if (image.Width <= 0) return image;
-  image.Cells.resize(static_cast<std::size_t>(image.Width) *
-                     static_cast<std::size_t>(image.Height));
+  const int64_t cells = ReadWasImageRecord(reader, image);
+  if (cells == 0) return image;
+  image.Cells.resize(static_cast<std::size_t>(cells));
   for (int32_t r = 0; r < image.Height; ++r) {
-    reader.Seek(start + kRecordSize + 4 * static_cast<std::size_t>(r));
+    reader.Seek(start + kWasImageRecordSize + 4 * static_cast<std::size_t>(r));
     reader.Seek(start + reader.U32());
     DecodeRow(reader, &image.Cells[static_cast<std::size_t>(r) * image.Width], image.Width, r);
   }
