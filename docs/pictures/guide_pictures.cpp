@@ -37,6 +37,7 @@
 #include "viewer/desktop_shell.h"
 #include "ui/handler_guard.h"
 #include "ui/radio_group.h"
+#include "ui/status_bar.h"
 #include "ui/file_list_box.h"
 #include "ui/tab_control.h"
 #include "ui/testing/window_manager.h"
@@ -114,6 +115,12 @@ void AddSteps(TPictures& pictures, const std::string& sprite, const std::string&
   TPictures* p = &pictures;
   // The main window with a sprite, the open dialog, the File menu, and the dark background.
   p->Add([=] {
+    // Enlarged as a user enlarges it to see the whole stage, with a margin of the window colour.
+    constexpr int kMargin = 8;
+    const TRaster24& stage = MyGlobal->GetStage();
+    Form1->resize(stage.Width() + 2 * kMargin,
+                  Form1->MainMenu1->height() + Form1->CoolBar1->height() + stage.Height() +
+                      Form1->StatusBar1->height() + 2 * kMargin);
     MyGlobal->OpenFile(sprite);
     p->Shoot(Form1, "main");
     p->Next();
