@@ -19,48 +19,75 @@ TJson Rect(const TSheetRect& rect) {
 
 TJson Size(int64_t w, int64_t h) { return {{"w", w}, {"h", h}}; }
 
+std::string DirectionName(const std::string& name, std::size_t sprite) {
+  return name + "_" + std::to_string(sprite);
+}
+
 }  // namespace
 
 TJson SheetData(const TSheetLayout& layout, const TWasHeader& header, const std::string& name,
-                const std::string& image) {
+                const std::string& image, TSheetDataFormat format) {
+  const bool atlas = format == TSheetDataFormat::Atlas;
   const int scale = layout.Scale;
   const TJson sourceSize =
       Size(int64_t{layout.FrameWidth} * scale, int64_t{layout.FrameHeight} * scale);
-  TJson frames = TJson::array();
+  // Scaling leaves the key point's share of the frame as it is.
+  const TJson pivot = {{"x", double(header.KeyX) / layout.FrameWidth},
+                       {"y", double(header.KeyY) / layout.FrameHeight}};
+  TJson frames = atlas ? TJson::object() : TJson::array();
   TJson keys = TJson::array();
   TJson tags = TJson::array();
+  TJson animations = TJson::object();
   for (std::size_t s = 0; s < layout.Rows.size(); ++s) {
     const TSheetRow& row = layout.Rows[s];
+    const std::string direction = DirectionName(name, s);
+    TJson names = TJson::array();
     for (int f = 0; f < row.Count; ++f) {
       const int index = row.First + f;
       const TSheetCell& cell = layout.Cells[index];
       const TSheetRect source = Enlarged(cell.Source, scale);
-      frames.push_back({{"filename", name + "_s" + std::to_string(s) + "_f" + std::to_string(f)},
-                        {"frame", Rect(cell.Sheet)},
-                        {"rotated", false},
-                        {"trimmed", cell.Trimmed},
-                        {"spriteSourceSize", Rect(source)},
-                        {"sourceSize", sourceSize},
-                        {"duration", kFrameMilliseconds}});
+      const std::string frameName =
+          atlas ? direction + "_" + std::to_string(f) : std::to_string(index);
+      TJson frame = TJson::object();
+      if (!atlas) frame["filename"] = frameName;
+      frame["frame"] = Rect(cell.Sheet);
+      frame["rotated"] = false;
+      frame["trimmed"] = cell.Trimmed;
+      frame["spriteSourceSize"] = Rect(source);
+      frame["sourceSize"] = sourceSize;
+      frame["pivot"] = pivot;
+      frame["anchor"] = pivot;
+      frame["duration"] = kFrameMilliseconds;
+      if (atlas) {
+        names.push_back(frameName);
+        frames[frameName] = std::move(frame);
+        continue;
+      }
+      frames.push_back(std::move(frame));
       keys.push_back({{"frame", index},
                       {"bounds", Rect(source)},
                       {"pivot",
                        {{"x", int64_t{header.KeyX} * scale - source.X},
                         {"y", int64_t{header.KeyY} * scale - source.Y}}}});
     }
-    tags.push_back({{"name", std::to_string(s)},
-                    {"from", row.First},
-                    {"to", row.First + row.Count - 1},
-                    {"direction", "forward"}});
+    if (atlas)
+      animations[direction] = std::move(names);
+    else
+      tags.push_back({{"name", direction},
+                      {"from", row.First},
+                      {"to", row.First + row.Count - 1},
+                      {"direction", "forward"}});
   }
-  TJson meta = {
-      {"app", "wastool"},
-      {"version", WASTOOL_VERSION},
-      {"image", image},
-      {"format", "RGBA8888"},
-      {"size", Size(layout.Width, layout.Height)},
-      {"scale", std::to_string(scale)},
-      {"frameTags", tags},
-      {"slices", TJson::array({{{"name", "key"}, {"color", "#0000ffff"}, {"keys", keys}}})}};
+  // The rectangles are in the sheet's own pixels: a scale other than 1 would make PixiJS read
+  // the sheet as a high-resolution one and shrink it.
+  TJson meta = {{"app", "wastool"},
+                {"version", WASTOOL_VERSION},
+                {"image", image},
+                {"format", "RGBA8888"},
+                {"size", Size(layout.Width, layout.Height)},
+                {"scale", "1"}};
+  if (atlas) return {{"frames", frames}, {"animations", animations}, {"meta", meta}};
+  meta["frameTags"] = tags;
+  meta["slices"] = TJson::array({{{"name", "key"}, {"color", "#0000ffff"}, {"keys", keys}}});
   return {{"frames", frames}, {"meta", meta}};
 }

@@ -11,7 +11,12 @@ packages=(
   debootstrap librsvg2-bin libglib2.0-bin strace
   cmark-gfm optipng pngquant
   clang libclang-rt-14-dev
+  chromium
 )
+# The engine tests run on any Node 18 or later; Debian's npm conflicts with a Node installed
+# from elsewhere, so these come from Debian only where the machine has none.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -79,11 +79,20 @@ void ExportImages(const TWasFile& document, const std::string& base, int scale,
   });
 }
 
+TSheetDataFormat DataFormatOf(const TParsedArgs& args) {
+  const std::string format = args.Value("--data-format").value_or("aseprite");
+  if (format == "aseprite") return TSheetDataFormat::Aseprite;
+  if (format == "atlas") return TSheetDataFormat::Atlas;
+  throw EUsage("--data-format must be aseprite or atlas");
+}
+
 // --trim, --padding and --data of a sheet for inputs; raises EUsage where they do not fit.
 TSheetRequest SheetRequestOf(const TParsedArgs& args, const std::vector<TInputFile>& inputs) {
-  TSheetRequest request{args.Has("--trim"), 0, ScaleOf(args), args.Value("--data")};
+  TSheetRequest request{args.Has("--trim"), 0, ScaleOf(args), args.Value("--data"),
+                        DataFormatOf(args)};
   if (const auto padding = args.Value("--padding"))
     request.Padding = static_cast<int>(ParseInteger(*padding, 0, kMaxSheetPadding, "--padding"));
+  if (args.Has("--data-format") && !request.Data) throw EUsage("--data-format goes with --data");
   if (!args.Has("--sheet")) {
     if (request.Trim || request.Data || args.Has("--padding"))
       throw EUsage("--trim, --padding and --data go with --sheet");
@@ -101,8 +110,12 @@ int RunPng(const TParsedArgs& args, TToolContext& context) {
   const std::optional<std::string> folder = args.Value("--out");
   std::vector<TInputFile> inputs = InputsOf(args);
   const TSheetRequest request = SheetRequestOf(args, inputs);
-  if (request.Data)
-    CheckDataPath(*request.Data, SheetPath(OutputBase(inputs[0], folder)), inputs[0].Path);
+  if (request.Data) {
+    const std::string sheetPath = SheetPath(OutputBase(inputs[0], folder));
+    CheckDataPath(*request.Data, sheetPath, inputs[0].Path);
+    if (const auto warning = ImageNameWarning(DataImageName(sheetPath, *request.Data)))
+      context.Err << "wastool: warning: " << *warning << '\n';
+  }
   RefuseOutputClashes(inputs, [&](const TInputFile& input) { return OutputBase(input, folder); });
   return ProcessFileParts(inputs, context,
                           [&](std::size_t i, std::string&, const TFileParts& parts) {
@@ -119,9 +132,9 @@ int RunPng(const TParsedArgs& args, TToolContext& context) {
 }
 
 constexpr std::array kTgaOptions{kJobsOption};
-constexpr std::array kPngOptions{Valued("--out"), Flag("--sheet"),     Valued("--data"),
-                                 Flag("--trim"),  Valued("--padding"), kScaleOption,
-                                 kJobsOption};
+constexpr std::array kPngOptions{
+    Valued("--out"), Flag("--sheet"),     Valued("--data"), Valued("--data-format"),
+    Flag("--trim"),  Valued("--padding"), kScaleOption,     kJobsOption};
 
 }  // namespace
 
@@ -138,8 +151,8 @@ const TCommand kTgaCommand{
 
 const TCommand kPngCommand{
     "png", "export every image (or one sheet a file) as a PNG file",
-    "usage: wastool png [--out DIR] [--sheet [--data FILE.json] [--trim] [--padding N]]\n"
-    "                   [--scale K] [-j N] PATH...\n"
+    "usage: wastool png [--out DIR] [--sheet [--data FILE.json [--data-format aseprite|atlas]]\n"
+    "                   [--trim] [--padding N]] [--scale K] [-j N] PATH...\n"
     "\n"
     "Writes every image of each sprite file as a PNG file with alpha, with the same pixels\n"
     "and names as the TGA export (hero0000.png). Each file takes the smallest colour type\n"
@@ -150,8 +163,13 @@ const TCommand kPngCommand{
     "               beside each sprite file\n"
     "  --sheet      one PNG a file instead (hero.png): sprites as rows, frames as columns\n"
     "  --data FILE  with --sheet and one sprite file: also write FILE, the sheet described in\n"
-    "               the JSON that Aseprite writes (\"json-array\"), which game engines read;\n"
-    "               the sheet and FILE take their names only once both are complete\n"
+    "               JSON that game engines read; the sheet and FILE take their names only\n"
+    "               once both are complete\n"
+    "  --data-format aseprite|atlas\n"
+    "               the form of the data file: \"aseprite\" (default), the \"json-array\" that\n"
+    "               Aseprite writes, for Phaser's load.aseprite and anims.createFromAseprite;\n"
+    "               \"atlas\", the \"json-hash\" form with animations, for Phaser's load.atlas\n"
+    "               and PixiJS's Assets.load\n"
     "  --trim       with --sheet: cut each cell to the image's drawn pixels (an image with\n"
     "               none keeps a 1 x 1 transparent cell); rows stay one sprite each\n"
     "  --padding N  with --sheet: N transparent pixels between cells (0 to 64, default 0)\n"
@@ -160,23 +178,39 @@ const TCommand kPngCommand{
     "               images of a file are shared out too, with the same files as one worker\n"
     "\n"
     "The data file lists the cells in sheet order, each with its rectangle in the sheet\n"
-    "(frame), its place in the common frame (spriteSourceSize, within sourceSize) and 100 ms;\n"
-    "one frame tag a sprite gives its cells, and the slice \"key\" gives for every cell the\n"
-    "header's key point as a pivot within spriteSourceSize; image is the sheet's path from\n"
-    "the data file's folder. Rectangles and pivots are in enlarged pixels. For hero.was of\n"
-    "2 sprites x 3 frames on a 16 x 12 frame keyed at (8, 10):\n"
+    "(frame), its place in the common frame (spriteSourceSize, within sourceSize), 100 ms,\n"
+    "and the header's key point as a share of sourceSize (pivot and anchor, from 0 to 1 inside\n"
+    "the frame), which engines put at the sprite's position. Each sprite (a direction) is\n"
+    "named after the sprite file and its number, hero_0, hero_1 ..., so that several sheets\n"
+    "can play in one game. Rectangles are in enlarged pixels; meta.image is the sheet's path\n"
+    "from the data file's folder, plain, with a warning for a name holding \"#\", \"?\" or\n"
+    "\"%\", which loaders that resolve it as a URL misread.\n"
     "\n"
-    "  {\"frames\": [{\"filename\": \"hero_s0_f0\", \"frame\": {\"x\": 0, \"y\": 0, \"w\": 16, "
-    "\"h\": 12},\n"
+    "aseprite: frames is an array, each frame named by its index (\"0\", \"1\" ...); one frame\n"
+    "tag a sprite gives its cells (from, to), and the slice \"key\" gives for every cell the\n"
+    "key point as a pivot in pixels within spriteSourceSize. For hero.was of 2 sprites x 3\n"
+    "frames on a 16 x 12 frame keyed at (8, 10):\n"
+    "\n"
+    "  {\"frames\": [{\"filename\": \"0\", \"frame\": {\"x\": 0, \"y\": 0, \"w\": 16, \"h\": 12},\n"
     "     \"rotated\": false, \"trimmed\": false,\n"
     "     \"spriteSourceSize\": {\"x\": 0, \"y\": 0, \"w\": 16, \"h\": 12},\n"
-    "     \"sourceSize\": {\"w\": 16, \"h\": 12}, \"duration\": 100}, ...],\n"
+    "     \"sourceSize\": {\"w\": 16, \"h\": 12}, \"pivot\": {\"x\": 0.5, \"y\": "
+    "0.8333333333333334},\n"
+    "     \"anchor\": {\"x\": 0.5, \"y\": 0.8333333333333334}, \"duration\": 100}, ...],\n"
     "   \"meta\": {\"app\": \"wastool\", \"version\": \"2.0.0\", \"image\": \"hero.png\",\n"
     "     \"format\": \"RGBA8888\", \"size\": {\"w\": 48, \"h\": 24}, \"scale\": \"1\",\n"
-    "     \"frameTags\": [{\"name\": \"0\", \"from\": 0, \"to\": 2, \"direction\": \"forward\"}, "
-    "...],\n"
+    "     \"frameTags\": [{\"name\": \"hero_0\", \"from\": 0, \"to\": 2, \"direction\": "
+    "\"forward\"},\n"
+    "       ...],\n"
     "     \"slices\": [{\"name\": \"key\", \"color\": \"#0000ffff\", \"keys\": [{\"frame\": 0,\n"
     "       \"bounds\": {\"x\": 0, \"y\": 0, \"w\": 16, \"h\": 12}, \"pivot\": {\"x\": 8, \"y\": "
     "10}},\n"
-    "       ...]}]}}\n",
+    "       ...]}]}}\n"
+    "\n"
+    "atlas: frames is an object keyed by sprite and frame (hero_0_0, hero_0_1 ...), and\n"
+    "animations maps each sprite to its frames' names in order:\n"
+    "\n"
+    "  {\"frames\": {\"hero_0_0\": {\"frame\": ..., \"anchor\": ..., \"duration\": 100}, ...},\n"
+    "   \"animations\": {\"hero_0\": [\"hero_0_0\", \"hero_0_1\", \"hero_0_2\"], ...},\n"
+    "   \"meta\": {\"app\": \"wastool\", ..., \"scale\": \"1\"}}\n",
     kPngOptions, RunPng};

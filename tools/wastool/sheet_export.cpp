@@ -21,12 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// target as seen from the folder of from, with forward slashes.
-std::string RelativePath(const std::string& target, const std::string& from) {
-  const fs::path folder = fs::absolute(from).lexically_normal().parent_path();
-  return fs::absolute(target).lexically_normal().lexically_relative(folder).generic_string();
-}
-
 // The colours of the sheet's pixels: those of each cell's source, drawn image by image on the
 // workers, and transparent black where the cells leave gaps.
 TPngColours SheetColours(const TWasFile& document, const TSheetLayout& layout,
@@ -61,6 +55,18 @@ TPngColours SheetColours(const TWasFile& document, const TSheetLayout& layout,
 }  // namespace
 
 std::string SheetPath(const std::string& base) { return base + ".png"; }
+
+std::string DataImageName(const std::string& sheet, const std::string& data) {
+  const fs::path folder = fs::absolute(data).lexically_normal().parent_path();
+  return fs::absolute(sheet).lexically_normal().lexically_relative(folder).generic_string();
+}
+
+std::optional<std::string> ImageNameWarning(const std::string& image) {
+  if (image.find_first_of("#?%") == std::string::npos) return std::nullopt;
+  return "the data file names the sheet \"" + image +
+         "\", which engines that load it as a URL misread (\"#\", \"?\" or \"%\"); rename "
+         "the sheet";
+}
 
 void CheckDataPath(const std::string& data, const std::string& sheet, const std::string& input) {
   const std::string resolved = ResolvedPath(data);
@@ -98,7 +104,7 @@ void ExportSheet(const TWasFile& document, const std::string& base, const TSheet
     // A name that is not UTF-8 keeps its place, its stray bytes shown as U+FFFD.
     const std::string text =
         JsonText(SheetData(layout, document.GetHeader(), fs::path(base).filename().string(),
-                           RelativePath(sheetPath, *request.Data)),
+                           DataImageName(sheetPath, *request.Data), request.Format),
                  2) +
         "\n";
     data.emplace(*request.Data);

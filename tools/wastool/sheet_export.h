@@ -5,16 +5,26 @@
 
 #include "platform/ordered_runner.h"
 #include "sprite/was.h"
+#include "exchange/sheet_data.h"
 
 struct TSheetRequest {
   bool Trim = false;
   int Padding = 0;
   int Scale = 1;
   std::optional<std::string> Data;  // where the sheet's JSON description goes, if anywhere
+  TSheetDataFormat Format = TSheetDataFormat::Aseprite;
 };
 
 // The path of the sheet of a sprite file whose outputs are named from base.
 std::string SheetPath(const std::string& base);
+
+// The sheet's path as the data file names it: relative to the data file's folder, with forward
+// slashes.
+std::string DataImageName(const std::string& sheet, const std::string& data);
+
+// A warning for an image name that loaders which resolve it as a URL misread ("#", "?", "%"),
+// or nothing.
+std::optional<std::string> ImageNameWarning(const std::string& image);
 
 // Raises EUsage when writing the data file would replace the sheet or the sprite file itself.
 void CheckDataPath(const std::string& data, const std::string& sheet, const std::string& input);

@@ -36,10 +36,11 @@ TSheetRect RectOf(const json& r) {
           r.at("h").get<int64_t>()};
 }
 
-// Every field of the json-array format, of the right type.
-void ExpectEveryField(const json& data) {
-  for (const json& frame : data.at("frames")) {
-    EXPECT_TRUE(frame.at("filename").is_string());
+const char* const kFormats[] = {"aseprite", "atlas"};
+
+// Every field of both forms, of the right type.
+void ExpectEveryField(const json& frames, const json& meta) {
+  for (const json& frame : frames) {
     for (const char* rect : {"frame", "spriteSourceSize"})
       for (const char* field : {"x", "y", "w", "h"})
         EXPECT_TRUE(frame.at(rect).at(field).is_number_integer()) << rect << "." << field;
@@ -47,29 +48,51 @@ void ExpectEveryField(const json& data) {
     EXPECT_TRUE(frame.at("trimmed").is_boolean());
     EXPECT_TRUE(frame.at("sourceSize").at("w").is_number_integer());
     EXPECT_TRUE(frame.at("sourceSize").at("h").is_number_integer());
+    EXPECT_EQ(frame.at("pivot"), frame.at("anchor"));
     EXPECT_EQ(frame.at("duration"), 100);
   }
-  const json& meta = data.at("meta");
   EXPECT_EQ(meta.at("app"), "wastool");
   EXPECT_FALSE(meta.at("version").get<std::string>().empty());
   EXPECT_EQ(meta.at("format"), "RGBA8888");
-  for (const json& tag : meta.at("frameTags")) EXPECT_EQ(tag.at("direction"), "forward");
-  ASSERT_EQ(meta.at("slices").size(), 1u);
-  EXPECT_EQ(meta.at("slices")[0].at("name"), "key");
+  EXPECT_EQ(meta.at("scale"), "1");
 }
 
-// The frame tags name the sprites in order and cover every frame once, in order.
-void ExpectTagsCoverEveryFrame(const json& data, int sprites, int frames) {
-  const json& tags = data.at("meta").at("frameTags");
-  ASSERT_EQ(tags.size(), static_cast<std::size_t>(sprites));
-  int next = 0;
-  for (int s = 0; s < sprites; ++s) {
-    EXPECT_EQ(tags[s].at("name"), std::to_string(s));
-    EXPECT_EQ(tags[s].at("from"), next);
-    EXPECT_EQ(tags[s].at("to"), next + frames - 1);
-    next = tags[s].at("to").get<int>() + 1;
+// The frames in sheet order, checking that the tags (aseprite) or animations (atlas) name the
+// sprites in order and cover every frame once, in order.
+json FramesInOrder(const json& data, const std::string& format, const std::string& name,
+                   int sprites, int frames) {
+  if (format == "aseprite") {
+    const json& tags = data.at("meta").at("frameTags");
+    EXPECT_EQ(tags.size(), static_cast<std::size_t>(sprites));
+    for (std::size_t s = 0; s < tags.size(); ++s) {
+      EXPECT_EQ(tags[s].at("name"), name + "_" + std::to_string(s));
+      EXPECT_EQ(tags[s].at("from"), s * frames);
+      EXPECT_EQ(tags[s].at("to"), (s + 1) * frames - 1);
+      EXPECT_EQ(tags[s].at("direction"), "forward");
+    }
+    const json& list = data.at("frames");
+    for (std::size_t i = 0; i < list.size(); ++i)
+      EXPECT_EQ(list[i].at("filename"), std::to_string(i));
+    const json& slices = data.at("meta").at("slices");
+    EXPECT_EQ(slices.size(), 1u);
+    EXPECT_EQ(slices[0].at("name"), "key");
+    return list;
   }
-  EXPECT_EQ(static_cast<std::size_t>(next), data.at("frames").size());
+  EXPECT_FALSE(data.at("meta").contains("frameTags"));
+  const json& animations = data.at("animations");
+  EXPECT_EQ(animations.size(), static_cast<std::size_t>(sprites));
+  json list = json::array();
+  for (int s = 0; s < sprites; ++s) {
+    const std::string direction = name + "_" + std::to_string(s);
+    const json& names = animations.at(direction);
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(frames));
+    for (std::size_t f = 0; f < names.size(); ++f) {
+      EXPECT_EQ(names[f], direction + "_" + std::to_string(f));
+      list.push_back(data.at("frames").at(names[f].get<std::string>()));
+    }
+  }
+  EXPECT_EQ(list.size(), data.at("frames").size());
+  return list;
 }
 
 // The first and last row and column of a trimmed cell each hold a drawn pixel, unless the cell
@@ -92,24 +115,27 @@ testing::AssertionResult IsTight(const TRaster32& cell, int scale) {
 }
 
 // Checks the sheet and data written for the sprite file at path against its TGA files.
-void ExpectSheetGivesBackEveryImage(const std::string& path, const TSheetCase& c) {
+void ExpectSheetGivesBackEveryImage(const std::string& path, const TSheetCase& c,
+                                    const std::string& format) {
   TWasFile document;
   document.LoadFromFile(path);
   const TWasHeader& header = document.GetHeader();
   const std::string base = ImageBaseName(path);
   const json data = json::parse(ReadBytes(base + ".json"));
   const TRaster32 sheet = ReadPng(base + ".png");
-  ExpectEveryField(data);
-  ExpectTagsCoverEveryFrame(data, header.SpriteCount, header.FrameCount);
+  const std::string name = fs::path(base).filename().string();
+  const json frames = FramesInOrder(data, format, name, header.SpriteCount, header.FrameCount);
   const json& meta = data.at("meta");
-  EXPECT_EQ(meta.at("image"), fs::path(base).filename().string() + ".png");
+  ExpectEveryField(frames, meta);
+  EXPECT_EQ(meta.at("image"), name + ".png");
   EXPECT_EQ(meta.at("size").at("w"), sheet.Width());
   EXPECT_EQ(meta.at("size").at("h"), sheet.Height());
-  EXPECT_EQ(meta.at("scale"), std::to_string(c.Scale));
-  const json& frames = data.at("frames");
-  const json& keys = meta.at("slices")[0].at("keys");
   ASSERT_EQ(frames.size(), document.GetImages().size());
-  ASSERT_EQ(keys.size(), frames.size());
+  const bool aseprite = format == "aseprite";
+  const json keys = aseprite ? meta.at("slices")[0].at("keys") : json::array();
+  if (aseprite) {
+    ASSERT_EQ(keys.size(), frames.size());
+  }
 
   // Which sheet pixels some cell covers; all others must be transparent.
   std::vector<bool> covered(static_cast<std::size_t>(sheet.Width()) * sheet.Height());
@@ -121,8 +147,6 @@ void ExpectSheetGivesBackEveryImage(const std::string& path, const TSheetCase& c
     const TSheetRect placed = RectOf(frame.at("spriteSourceSize"));
     const int sprite = static_cast<int>(i) / header.FrameCount;
     const int number = static_cast<int>(i) % header.FrameCount;
-    EXPECT_EQ(frame.at("filename"), fs::path(base).filename().string() + "_s" +
-                                        std::to_string(sprite) + "_f" + std::to_string(number));
     ASSERT_EQ(cell.W, placed.W);
     ASSERT_EQ(cell.H, placed.H);
     ASSERT_TRUE(cell.X >= 0 && cell.Y >= 0 && cell.X + cell.W <= sheet.Width() &&
@@ -149,7 +173,15 @@ void ExpectSheetGivesBackEveryImage(const std::string& path, const TSheetCase& c
     else
       EXPECT_EQ(frame.at("trimmed"), false);
 
-    // The slice key puts the header's key point on the frame.
+    // The pivot, a share of sourceSize, puts the header's key point on the frame.
+    const json& size = frame.at("sourceSize");
+    EXPECT_DOUBLE_EQ(frame.at("pivot").at("x").get<double>() * size.at("w").get<double>(),
+                     header.KeyX * c.Scale);
+    EXPECT_DOUBLE_EQ(frame.at("pivot").at("y").get<double>() * size.at("h").get<double>(),
+                     header.KeyY * c.Scale);
+
+    // So does the slice key, in pixels within spriteSourceSize.
+    if (!aseprite) continue;
     const json& key = keys[i];
     EXPECT_EQ(key.at("frame"), i);
     EXPECT_EQ(RectOf(key.at("bounds")), placed);
@@ -190,15 +222,17 @@ class TSheetDataTest : public testing::TestWithParam<const char*> {
 TEST_P(TSheetDataTest, CellsPlacedByTheDataGiveBackEveryImage) {
   const std::string path = Sprite();
   ASSERT_EQ(RunTool({"tga", path}).Status, kExitOk);
-  for (const TSheetCase& c : kSheetCases) {
-    SCOPED_TRACE(c.Name);
-    std::vector<std::string> args = {"png", "--sheet", "--data", ImageBaseName(path) + ".json"};
-    args.insert(args.end(), c.Options.begin(), c.Options.end());
-    args.push_back(path);
-    const TRunResult run = RunTool(args);
-    ASSERT_EQ(run.Status, kExitOk) << run.Err;
-    ExpectSheetGivesBackEveryImage(path, c);
-  }
+  for (const char* format : kFormats)
+    for (const TSheetCase& c : kSheetCases) {
+      SCOPED_TRACE(std::string(format) + ", " + c.Name);
+      std::vector<std::string> args = {
+          "png", "--sheet", "--data", ImageBaseName(path) + ".json", "--data-format", format};
+      args.insert(args.end(), c.Options.begin(), c.Options.end());
+      args.push_back(path);
+      const TRunResult run = RunTool(args);
+      ASSERT_EQ(run.Status, kExitOk) << run.Err;
+      ExpectSheetGivesBackEveryImage(path, c, format);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sprites, TSheetDataTest,
@@ -238,7 +272,7 @@ TEST_F(TSheetOptionsTest, ANameThatIsNotUtf8IsKeptWithReplacementCharacters) {
   const TRunResult run = RunTool({"png", "--sheet", "--data", temp_.Path("data.json"), path});
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
   const json data = json::parse(ReadBytes(temp_.Path("data.json")));
-  EXPECT_EQ(data.at("frames")[0].at("filename"), "h\uFFFDro_s0_f0");
+  EXPECT_EQ(data.at("meta").at("frameTags")[0].at("name"), "h\uFFFDro_0");
   EXPECT_EQ(data.at("meta").at("image"), "h\uFFFDro.png");
 }
 
@@ -289,6 +323,23 @@ TEST_F(TSheetOptionsTest, ASheetWhoseDataCannotBeWrittenLeavesTheEarlierSheetAnd
   EXPECT_EQ(names, (std::vector<std::string>{"hero.json", "hero.png", "hero.was"}));
 }
 
+TEST_F(TSheetOptionsTest, ASheetNameThatUrlsMisreadIsWarnedOf) {
+  for (const char* name : {"a#b", "50%", "why?", "plain"}) {
+    SCOPED_TRACE(name);
+    const std::string path = WriteSprite(temp_.Path(std::string(name) + ".was"), FramesSource(1));
+    const TRunResult run = RunTool({"png", "--sheet", "--data", temp_.Path("data.json"), path});
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
+    const json data = json::parse(ReadBytes(temp_.Path("data.json")));
+    EXPECT_EQ(data.at("meta").at("image"), std::string(name) + ".png");
+    if (std::string(name) == "plain")
+      EXPECT_EQ(run.Err, "");
+    else
+      EXPECT_EQ(run.Err, "wastool: warning: the data file names the sheet \"" + std::string(name) +
+                             ".png\", which engines that load it as a URL misread (\"#\", \"?\" "
+                             "or \"%\"); rename the sheet\n");
+  }
+}
+
 TEST_F(TSheetOptionsTest, OptionsThatDoNotFitAreUsageErrors) {
   const std::string hero = WriteSprite(temp_.Path("set/hero.was"), SampleSource());
   const std::string orc = WriteSprite(temp_.Path("set/orc.was"), FramesSource(2));
@@ -304,6 +355,8 @@ TEST_F(TSheetOptionsTest, OptionsThatDoNotFitAreUsageErrors) {
       {"png", "--sheet", "--padding", "-1", hero},
       {"png", "--sheet", "--data", temp_.Path("set/hero.png"), hero},
       {"png", "--sheet", "--data", hero, hero},
+      {"png", "--sheet", "--data-format", "atlas", hero},
+      {"png", "--sheet", "--data", data, "--data-format", "json-hash", hero},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[args.size() - 2] + " " + args.back());

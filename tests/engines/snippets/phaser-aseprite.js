@@ -1,0 +1,12 @@
+// Phaser 3, aseprite form: `wastool png --sheet --data hero.json hero.was`.
+export function preload(scene, key, image, data) {
+  scene.load.aseprite(key, image, data); // key: the sprite file's name, "hero"
+}
+
+export function createAnimations(scene, key) {
+  scene.anims.createFromAseprite(key); // hero_0, hero_1 ...: one a direction
+}
+
+export function place(scene, key, direction, x, y) {
+  return scene.add.sprite(x, y, key).play(`${key}_${direction}`); // key point at (x, y)
+}
