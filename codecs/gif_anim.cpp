@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/gif_frame_plan.h"
 #include "codecs/image_writers.h"
 #include "platform/error.h"
 
@@ -37,11 +38,35 @@ int WriteToVector(GifFileType* gif, const GifByteType* data, int length) {
   }
 }
 
-// A frame mapped to its colours.
+// A frame mapped to its colours, and the picture it shows: 0 for transparent, otherwise its
+// colour with the top byte set.
 struct TGifFrame final : TAnimEncoder::TPreparedFrame {
   std::vector<GifColorType> Colours;
   std::vector<GifByteType> Indices;
+  std::vector<uint32_t> Shown;
+  bool Exact = false;  // Colours are the frame's own, not the cube
 };
+
+// A frame as it is written, and its colours.
+struct TWrittenFrame {
+  TGifPlannedFrame Plan;
+  std::vector<GifColorType> Colours;
+  bool Exact = false;
+};
+
+int MapBits(std::size_t colours) {
+  int bits = 1;
+  while ((std::size_t{1} << bits) < colours) ++bits;
+  return bits;
+}
+
+uint32_t ColourKey(const GifColorType& c) { return c.Red << 16 | c.Green << 8 | c.Blue; }
+
+bool SameColours(const std::vector<GifColorType>& a, const std::vector<GifColorType>& b) {
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [](const GifColorType& x, const GifColorType& y) { return ColourKey(x) == ColourKey(y); });
+}
 
 struct TGifCloser {
   void operator()(GifFileType* gif) const { EGifCloseFile(gif, nullptr); }
@@ -50,22 +75,12 @@ struct TGifCloser {
 class TGifEncoder final : public TAnimEncoder {
  public:
   TGifEncoder(int width, int height, int frameMilliseconds)
-      : width_(width), height_(height), delay_((frameMilliseconds + 5) / 10) {
+      : width_(width),
+        height_(height),
+        delay_((frameMilliseconds + 5) / 10),
+        planner_(width, height) {
     if (width > kMaxGifSide || height > kMaxGifSide)
       throw Exception("a GIF is at most " + std::to_string(kMaxGifSide) + " pixels a side");
-    int error = 0;
-    gif_.reset(EGifOpen(&bytes_, WriteToVector, &error));
-    if (gif_ == nullptr) Fail(error);
-    EGifSetGifVersion(gif_.get(), true);
-    if (EGifPutScreenDesc(gif_.get(), width, height, 8, 0, nullptr) == GIF_ERROR) Fail();
-    // The application extension that makes viewers loop forever (repeat count 0).
-    static const GifByteType kLoopName[] = "NETSCAPE2.0";
-    static const GifByteType kLoopForever[] = {1, 0, 0};
-    if (EGifPutExtensionLeader(gif_.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-        EGifPutExtensionBlock(gif_.get(), 11, kLoopName) == GIF_ERROR ||
-        EGifPutExtensionBlock(gif_.get(), 3, kLoopForever) == GIF_ERROR ||
-        EGifPutExtensionTrailer(gif_.get()) == GIF_ERROR)
-      Fail();
   }
 
   std::unique_ptr<TPreparedFrame> Prepare(const TRaster32& frame) const override {
@@ -76,31 +91,34 @@ class TGifEncoder final : public TAnimEncoder {
 
   void Add(std::unique_ptr<TPreparedFrame> frame) override {
     TGifFrame& gifFrame = static_cast<TGifFrame&>(*frame);
-    const int used = static_cast<int>(gifFrame.Colours.size());
-    int mapSize = 2;
-    while (mapSize < used) mapSize *= 2;
-    ColorMapObject* map = GifMakeMapObject(mapSize, nullptr);
-    if (map == nullptr) throw std::bad_alloc();
-    std::copy(gifFrame.Colours.begin(), gifFrame.Colours.end(), map->Colors);
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_BACKGROUND;  // each frame is drawn on a cleared canvas
-    control.UserInputFlag = false;
-    control.DelayTime = delay_;
-    control.TransparentColor = kTransparentIndex;
-    GifByteType extension[4];
-    EGifGCBToExtension(&control, extension);
-    const bool written =
-        EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) !=
-            GIF_ERROR &&
-        EGifPutImageDesc(gif_.get(), 0, 0, width_, height_, false, map) != GIF_ERROR &&
-        EGifPutLine(gif_.get(), gifFrame.Indices.data(),
-                    static_cast<int>(gifFrame.Indices.size())) != GIF_ERROR;
-    GifFreeMapObject(map);
-    if (!written) Fail();
+    Keep(planner_.Add(std::move(gifFrame.Shown), std::move(gifFrame.Indices),
+                      MapBits(gifFrame.Colours.size())));
+    colours_.push_back({std::move(gifFrame.Colours), gifFrame.Exact});
   }
 
   std::vector<uint8_t> Finish() override {
+    Keep(planner_.Finish());
+    const std::optional<std::vector<GifColorType>> global = GlobalColours();
     int error = 0;
+    gif_.reset(EGifOpen(&bytes_, WriteToVector, &error));
+    if (gif_ == nullptr) Fail(error);
+    EGifSetGifVersion(gif_.get(), true);
+    std::unique_ptr<ColorMapObject, TMapFreer> globalMap;
+    if (global) globalMap = MakeMap(*global);
+    if (EGifPutScreenDesc(gif_.get(), width_, height_, 8, 0, globalMap.get()) == GIF_ERROR) Fail();
+    // The application extension that makes viewers loop forever (repeat count 0).
+    static const GifByteType kLoopName[] = "NETSCAPE2.0";
+    static const GifByteType kLoopForever[] = {1, 0, 0};
+    if (EGifPutExtensionLeader(gif_.get(), APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif_.get(), 11, kLoopName) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif_.get(), 3, kLoopForever) == GIF_ERROR ||
+        EGifPutExtensionTrailer(gif_.get()) == GIF_ERROR)
+      Fail();
+    for (std::size_t n = 0; n < written_.size(); ++n) {
+      TWrittenFrame& frame = written_[n];
+      if (global) Remap(frame, *global);
+      WriteFrame(frame, global ? nullptr : MakeMap(frame.Colours).get());
+    }
     if (EGifCloseFile(gif_.release(), &error) == GIF_ERROR) Fail(error);
     return std::move(bytes_);
   }
@@ -129,12 +147,90 @@ class TGifEncoder final : public TAnimEncoder {
             out.Colours.push_back(
                 {LevelValue(r, kCubeRed), LevelValue(g, kCubeGreen), LevelValue(b, kCubeBlue)});
     }
-    out.Indices.resize(static_cast<std::size_t>(width_) * height_);
-    GifByteType* index = out.Indices.data();
+    out.Exact = exact;
+    const std::size_t pixels = static_cast<std::size_t>(width_) * height_;
+    out.Indices.resize(pixels);
+    out.Shown.resize(pixels);
+    std::size_t i = 0;
     for (int y = 0; y < height_; ++y) {
       const uint8_t* pixel = frame.ScanLine(y);
-      for (int x = 0; x < width_; ++x, pixel += 4) *index++ = IndexOf(pixel, keys, exact);
+      for (int x = 0; x < width_; ++x, pixel += 4, ++i) {
+        const GifByteType index = IndexOf(pixel, keys, exact);
+        out.Indices[i] = index;
+        out.Shown[i] = index == kTransparentIndex ? 0 : 1u << 24 | ColourKey(out.Colours[index]);
+      }
     }
+  }
+
+  // The plan of the frame before the one just added goes with that frame's colours.
+  void Keep(std::optional<TGifPlannedFrame> plan) {
+    if (!plan) return;
+    TColours& colours = colours_[written_.size()];
+    written_.push_back({std::move(*plan), std::move(colours.Colours), colours.Exact});
+  }
+
+  // One table for every frame: the colours of them all where each frame keeps its own exactly
+  // and together they fit, or the one table every frame has.
+  std::optional<std::vector<GifColorType>> GlobalColours() const {
+    const bool allExact = std::all_of(written_.begin(), written_.end(),
+                                      [](const TWrittenFrame& f) { return f.Exact; });
+    if (allExact) {
+      std::vector<uint32_t> keys;
+      for (const TWrittenFrame& frame : written_)
+        for (std::size_t c = 1; c < frame.Colours.size(); ++c)
+          keys.push_back(ColourKey(frame.Colours[c]));
+      std::sort(keys.begin(), keys.end());
+      keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+      if (keys.size() > kMaxExactColours) return std::nullopt;
+      std::vector<GifColorType> colours{{0, 0, 0}};
+      for (uint32_t key : keys)
+        colours.push_back({static_cast<GifByteType>(key >> 16), static_cast<GifByteType>(key >> 8),
+                           static_cast<GifByteType>(key)});
+      return colours;
+    }
+    for (const TWrittenFrame& frame : written_)
+      if (!SameColours(frame.Colours, written_.front().Colours)) return std::nullopt;
+    return written_.front().Colours;
+  }
+
+  // Points the frame's indices at the same colours of the global table.
+  static void Remap(TWrittenFrame& frame, const std::vector<GifColorType>& global) {
+    std::vector<GifByteType> to(frame.Colours.size(), kTransparentIndex);
+    for (std::size_t c = 1; c < frame.Colours.size(); ++c)
+      to[c] = static_cast<GifByteType>(
+          std::lower_bound(global.begin() + 1, global.end(), frame.Colours[c],
+                           [](const GifColorType& a, const GifColorType& b) {
+                             return ColourKey(a) < ColourKey(b);
+                           }) -
+          global.begin());
+    for (GifByteType& index : frame.Plan.Indices) index = to[index];
+  }
+
+  void WriteFrame(const TWrittenFrame& frame, ColorMapObject* map) {
+    GraphicsControlBlock control{};
+    control.DisposalMode = frame.Plan.RestoreBackground ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = delay_;
+    control.TransparentColor = kTransparentIndex;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    const TGifRect& r = frame.Plan.Rect;
+    if (EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) ==
+            GIF_ERROR ||
+        EGifPutImageDesc(gif_.get(), r.X, r.Y, r.W, r.H, false, map) == GIF_ERROR ||
+        EGifPutLine(gif_.get(), const_cast<GifByteType*>(frame.Plan.Indices.data()),
+                    static_cast<int>(frame.Plan.Indices.size())) == GIF_ERROR)
+      Fail();
+  }
+
+  struct TMapFreer {
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+  };
+  static std::unique_ptr<ColorMapObject, TMapFreer> MakeMap(const std::vector<GifColorType>& c) {
+    ColorMapObject* map = GifMakeMapObject(1 << MapBits(c.size()), nullptr);
+    if (map == nullptr) throw std::bad_alloc();
+    std::copy(c.begin(), c.end(), map->Colors);
+    return std::unique_ptr<ColorMapObject, TMapFreer>(map);
   }
 
   static GifByteType IndexOf(const uint8_t* pixel, const std::vector<uint32_t>& keys, bool exact) {
@@ -154,11 +250,19 @@ class TGifEncoder final : public TAnimEncoder {
     throw Exception(std::string("GIF encoding failed: ") + (reason ? reason : "unknown error"));
   }
 
+  struct TColours {
+    std::vector<GifColorType> Colours;
+    bool Exact = false;
+  };
+
   std::vector<uint8_t> bytes_;  // before gif_, which writes into it until it is closed
   std::unique_ptr<GifFileType, TGifCloser> gif_;
   int width_;
   int height_;
   int delay_;
+  TGifFramePlanner planner_;
+  std::vector<TColours> colours_;       // of every frame added
+  std::vector<TWrittenFrame> written_;  // the frames planned so far
 };
 
 }  // namespace

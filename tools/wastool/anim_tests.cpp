@@ -58,6 +58,7 @@ TDecodedAnimation DecodeWebP(const std::string& path) {
   return result;
 }
 
+// Every frame of a GIF file as shown, from a transparent canvas.
 TDecodedAnimation DecodeGif(const std::string& path) {
   int error = 0;
   GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
@@ -67,6 +68,8 @@ TDecodedAnimation DecodeGif(const std::string& path) {
     if (gif) DGifCloseFile(gif, &error);
     return result;
   }
+  // Each frame drawn over what the one before left, as viewers show it.
+  TRaster32 canvas(gif->SWidth, gif->SHeight);
   int end = 0;
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
@@ -78,22 +81,26 @@ TDecodedAnimation DecodeGif(const std::string& path) {
       }
     GraphicsControlBlock control;
     DGifSavedExtensionToGCB(gif, i, &control);
-    EXPECT_EQ(control.DisposalMode, DISPOSE_BACKGROUND);
+    EXPECT_NE(control.DisposalMode, DISPOSE_PREVIOUS);
     end += 10 * control.DelayTime;
     result.EndMilliseconds.push_back(end);
     const ColorMapObject* map =
         image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-    TRaster32 frame(gif->SWidth, gif->SHeight);
-    EXPECT_EQ(image.ImageDesc.Width, gif->SWidth);
-    for (int y = 0; y < image.ImageDesc.Height; ++y)
-      for (int x = 0; x < image.ImageDesc.Width; ++x) {
-        const int index = image.RasterBits[y * image.ImageDesc.Width + x];
+    const GifImageDesc& d = image.ImageDesc;
+    EXPECT_TRUE(d.Left >= 0 && d.Top >= 0 && d.Left + d.Width <= gif->SWidth &&
+                d.Top + d.Height <= gif->SHeight);
+    for (int y = 0; y < d.Height; ++y)
+      for (int x = 0; x < d.Width; ++x) {
+        const int index = image.RasterBits[y * d.Width + x];
         if (index == control.TransparentColor) continue;
         const GifColorType c = map->Colors[index];
         const uint8_t pixel[] = {c.Blue, c.Green, c.Red, 255};
-        std::memcpy(frame.Pixel(x, y), pixel, 4);
+        std::memcpy(canvas.Pixel(d.Left + x, d.Top + y), pixel, 4);
       }
-    result.Frames.push_back(std::move(frame));
+    result.Frames.push_back(canvas);
+    if (control.DisposalMode == DISPOSE_BACKGROUND)
+      for (int y = d.Top; y < d.Top + d.Height; ++y)
+        std::memset(canvas.Pixel(d.Left, y), 0, 4 * static_cast<std::size_t>(d.Width));
   }
   DGifCloseFile(gif, &error);
   return result;

@@ -1,0 +1,139 @@
+#include "codecs/gif_frame_plan.h"
+
+#include <algorithm>
+
+namespace {
+
+// Grows a box to hold pixels; empty while W is 0.
+struct TBox {
+  int X0 = 0, Y0 = 0, X1 = -1, Y1 = -1;
+  void Add(int x, int y) {
+    if (X1 < X0) {
+      X0 = X1 = x;
+      Y0 = Y1 = y;
+      return;
+    }
+    X0 = std::min(X0, x);
+    X1 = std::max(X1, x);
+    Y0 = std::min(Y0, y);
+    Y1 = std::max(Y1, y);
+  }
+  void Add(const TGifRect& r) {
+    if (r.W == 0) return;
+    Add(r.X, r.Y);
+    Add(r.X + r.W - 1, r.Y + r.H - 1);
+  }
+  TGifRect Rect() const {
+    if (X1 < X0) return {};
+    return {X0, Y0, X1 - X0 + 1, Y1 - Y0 + 1};
+  }
+};
+
+constexpr int kMaxLzwCodes = 4096;
+
+}  // namespace
+
+TGifFramePlanner::TGifFramePlanner(int width, int height)
+    : width_(width), height_(height), canvas_(static_cast<std::size_t>(width) * height) {}
+
+std::optional<TGifPlannedFrame> TGifFramePlanner::Add(std::vector<uint32_t> shown,
+                                                      std::vector<uint8_t> indices, int codeSize) {
+  std::optional<TGifPlannedFrame> done;
+  if (pending_) {
+    // Pixels the pending frame shows that this one leaves transparent.
+    TBox cleared;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+        if (pending_->Shown[i] != 0 && shown[i] == 0) cleared.Add(x, y);
+      }
+    const bool restore = cleared.Rect().W != 0;
+    if (restore) {
+      cleared.Add(pending_->Rect);
+      pending_->Rect = cleared.Rect();
+    }
+    done = Plan(*pending_, restore);
+    canvas_ = std::move(pending_->Shown);
+    if (restore) {
+      const TGifRect& r = pending_->Rect;
+      for (int y = r.Y; y < r.Y + r.H; ++y)
+        std::fill_n(canvas_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + r.X, r.W, 0);
+    }
+  }
+  TBox changed;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+      if (canvas_[i] != shown[i]) changed.Add(x, y);
+    }
+  TGifRect rect = changed.Rect();
+  if (rect.W == 0) rect = {0, 0, 1, 1};
+  pending_ = TPending{std::move(shown), std::move(indices), codeSize, rect};
+  return done;
+}
+
+std::optional<TGifPlannedFrame> TGifFramePlanner::Finish() {
+  if (!pending_) return std::nullopt;
+  TGifPlannedFrame last = Plan(*pending_, false);
+  pending_.reset();
+  return last;
+}
+
+TGifPlannedFrame TGifFramePlanner::Plan(const TPending& frame, bool restore) const {
+  const TGifRect& r = frame.Rect;
+  std::vector<uint8_t> whole, kept;
+  whole.reserve(static_cast<std::size_t>(r.W) * r.H);
+  kept.reserve(whole.capacity());
+  for (int y = r.Y; y < r.Y + r.H; ++y)
+    for (int x = r.X; x < r.X + r.W; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+      // A transparent pixel leaves the canvas, which is transparent there too.
+      whole.push_back(frame.Indices[i]);
+      kept.push_back(canvas_[i] == frame.Shown[i] ? 0 : frame.Indices[i]);
+    }
+  const bool keptSmaller = GifLzwBits(kept, frame.CodeSize) < GifLzwBits(whole, frame.CodeSize);
+  return {r, restore, keptSmaller ? std::move(kept) : std::move(whole)};
+}
+
+int64_t GifLzwBits(const std::vector<uint8_t>& indices, int codeSize) {
+  if (indices.empty()) return 0;
+  const int clear = 1 << codeSize;
+  // The table of strings: the code of (prefix code, next symbol), in an open hash whose
+  // entries of an earlier table (an older generation) count as empty.
+  constexpr std::size_t kSlots = 1 << 13;
+  std::vector<uint32_t> keys(kSlots), generations(kSlots);
+  std::vector<int> codes(kSlots);
+  uint32_t generation = 1;
+  auto slot = [&](uint32_t key) {
+    std::size_t s = (key * 2654435761u) >> 19;
+    while (generations[s] == generation && keys[s] != key) s = (s + 1) % kSlots;
+    return s;
+  };
+  int bits = codeSize + 1;
+  int next = clear + 2;
+  int64_t total = bits;  // the first clear code
+  int prefix = indices[0];
+  for (std::size_t i = 1; i < indices.size(); ++i) {
+    const uint32_t key = static_cast<uint32_t>(prefix) << 8 | indices[i];
+    const std::size_t s = slot(key);
+    if (generations[s] == generation) {
+      prefix = codes[s];
+      continue;
+    }
+    total += bits;
+    if (next < kMaxLzwCodes) {
+      keys[s] = key;
+      generations[s] = generation;
+      codes[s] = next;
+      if (next >= (1 << bits) && bits < 12) ++bits;
+      ++next;
+    } else {
+      total += bits;  // a clear code starts a new table
+      ++generation;
+      bits = codeSize + 1;
+      next = clear + 2;
+    }
+    prefix = indices[i];
+  }
+  return total + 2 * bits;  // the last string and the end code
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The frames of a GIF as the smallest changes that keep every shown picture exact. A picture is
+// one value a pixel: 0 for transparent, otherwise an opaque colour (any other value).
+
+struct TGifRect {
+  int X = 0;
+  int Y = 0;
+  int W = 0;
+  int H = 0;
+  friend bool operator==(const TGifRect&, const TGifRect&) = default;
+};
+
+// One frame as written: its rectangle, whether the rectangle is cleared to transparent after
+// it shows ("restore to background"), and, for each pixel of the rectangle row by row, the
+// index into the frame's own colours, 0 where the pixel is left as it was.
+struct TGifPlannedFrame {
+  TGifRect Rect;
+  bool RestoreBackground = false;
+  std::vector<uint8_t> Indices;
+};
+
+// Plans frames in order. Each frame's rectangle covers the pixels that differ from what shows
+// before it (a 1 x 1 rectangle for an unchanged frame); a frame after which a pixel turns
+// transparent is restored to background over a rectangle that covers those pixels too, since
+// a drawn pixel cannot turn transparent. Inside the rectangle, pixels that keep their value
+// are left as they were where that compresses smaller.
+class TGifFramePlanner {
+ public:
+  TGifFramePlanner(int width, int height);
+
+  // Takes the next frame: shown (width x height values) and each pixel's colour index (0 for
+  // transparent pixels). Returns the previous frame, now that its disposal is known.
+  std::optional<TGifPlannedFrame> Add(std::vector<uint32_t> shown, std::vector<uint8_t> indices,
+                                      int codeSize);
+  // The last frame, after the last Add.
+  std::optional<TGifPlannedFrame> Finish();
+
+ private:
+  struct TPending {
+    std::vector<uint32_t> Shown;
+    std::vector<uint8_t> Indices;
+    int CodeSize = 0;
+    TGifRect Rect;
+  };
+  TGifPlannedFrame Plan(const TPending& frame, bool restore) const;
+
+  int width_;
+  int height_;
+  std::vector<uint32_t> canvas_;  // what shows before the pending frame is drawn
+  std::optional<TPending> pending_;
+};
+
+// The number of bits GIF's LZW coding gives indices with codeSize-bit symbols, as giflib
+// encodes them (clear code first, a new clear when the table is full).
+int64_t GifLzwBits(const std::vector<uint8_t>& indices, int codeSize);
