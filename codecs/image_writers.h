@@ -37,5 +37,6 @@ class TAnimEncoder {
 std::unique_ptr<TAnimEncoder> MakeWebPEncoder(int width, int height, int frameMilliseconds);
 
 // Animated GIF: pixels of alpha 0 are transparent, all others opaque. A frame of at most 255
-// colours keeps them exactly; one of more is reduced to a 6 x 7 x 6 colour cube.
+// colours keeps them exactly; one of more is reduced to a 6 x 7 x 6 colour cube. Each frame
+// holds only what changed from the one before, so the frames are written at Finish.
 std::unique_ptr<TAnimEncoder> MakeGifEncoder(int width, int height, int frameMilliseconds);
