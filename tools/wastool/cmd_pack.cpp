@@ -10,6 +10,7 @@
 #include "exchange/pack.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/memory_budget.h"
 #include "platform/output_file.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
@@ -48,6 +49,16 @@ void LoadBase(TWasFile& base, const std::string& path, const TManifest& manifest
                     std::to_string(manifest.Header.FrameCount));
 }
 
+// What rebuilding one image holds at its peak: the PNG file's bytes, the picture, and the
+// colour words, coverage and cells of the image.
+uint64_t HeldBytes(const std::string& png, const TManifest& manifest) {
+  constexpr uint64_t kBytesPerPixel = 4 + 2 + 1 + 2;
+  std::error_code error;
+  const uintmax_t fileBytes = fs::file_size(png, error);
+  return (error ? 0 : fileBytes) + kBytesPerPixel * static_cast<uint64_t>(manifest.CanvasWidth) *
+                                       static_cast<uint64_t>(manifest.CanvasHeight);
+}
+
 std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std::string>& basePath,
                                 bool dither, unsigned jobs) {
   const TManifest manifest = ReadManifestFile((folder / kManifestName).string());
@@ -61,11 +72,13 @@ std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std:
   const std::vector<bool> baseMissing = basePath ? MissingSlots(base) : std::vector<bool>();
   std::atomic<int64_t> cellsLeft = kMaxTotalCells;
   std::vector<std::optional<TWasImage>> images(manifest.Images.size());
+  TMemoryBudget budget(WorkerBudgetBytes());
   // Images are read and rebuilt on the workers; the first failure in image order is raised.
   RunOrdered(
       images.size(), jobs,
       [&](std::size_t i) {
         const TManifestImage& entry = manifest.Images[i];
+        const auto share = budget.Take(HeldBytes((folder / entry.File).string(), manifest));
         const TRaster32 picture =
             ReadPngFile((folder / entry.File).string(),
                         TImageSize{manifest.CanvasWidth, manifest.CanvasHeight});
@@ -182,6 +195,9 @@ const TCommand kPackCommand{
     "  --key X,Y    the common frame's key point (with --grid)\n"
     "  --dither     diffuse the error of colours that the palette lacks over their neighbours\n"
     "  --force      replace OUT if it exists\n"
-    "  -j, --jobs N images read at once from a folder (default: one per core)\n"
+    "  -j, --jobs N images read at once from a folder (default: one per core); whatever N,\n"
+    "               what they hold at once stays within 1 GiB (or a quarter of the memory,\n"
+    "               if less): a worker waits until its image fits, and one image larger than\n"
+    "               that is read alone\n"
     "  -o, --output OUT\n",
     kPackOptions, RunPack};

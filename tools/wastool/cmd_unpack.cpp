@@ -11,6 +11,7 @@
 #include "exchange/unpack.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/memory_budget.h"
 #include "platform/ordered_runner.h"
 #include "platform/output_file.h"
 #include "sprite/image_names.h"
@@ -59,9 +60,14 @@ std::vector<std::unique_ptr<TOutputFile>> WriteImages(const TWasFile& document,
                                                       TOutputReplace replace,
                                                       const TFileParts& parts) {
   std::vector<std::unique_ptr<TOutputFile>> files(manifest.Images.size());
+  // The canvas and, at worst, a PNG file as large.
+  const uint64_t heldBytes = 8 * static_cast<uint64_t>(manifest.CanvasWidth) *
+                             static_cast<uint64_t>(manifest.CanvasHeight);
+  TMemoryBudget budget(WorkerBudgetBytes());
   RunOrdered(
       files.size(), parts.Jobs,
       [&](std::size_t i) {
+        const auto share = budget.Take(heldBytes);
         TRaster32 canvas(manifest.CanvasWidth, manifest.CanvasHeight);
         RenderOnCanvas(document, manifest, static_cast<int>(i), canvas);
         std::vector<uint8_t> png;
@@ -165,5 +171,6 @@ const TCommand kUnpackCommand{
     "  --out DIR    the folder to write into (made if needed)\n"
     "  --force      replace an earlier unpack in DIR (its PNG files are removed first) or\n"
     "               files of the same names\n"
-    "  -j, --jobs N images written at once (default: one per core)\n",
+    "  -j, --jobs N images written at once (default: one per core); whatever N, what they\n"
+    "               hold at once stays within 1 GiB (or a quarter of the memory, if less)\n",
     kUnpackOptions, RunUnpack};

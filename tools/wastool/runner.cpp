@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/output_file.h"
+#include "platform/system_memory.h"
 #include "tools/wastool/progress.h"
 
 namespace {
@@ -20,6 +21,12 @@ struct TFileResult {
 };
 
 }  // namespace
+
+uint64_t WorkerBudgetBytes() {
+  constexpr uint64_t kMostBytes = uint64_t{1} << 30;
+  const uint64_t quarter = PhysicalMemoryBytes() / 4;
+  return quarter == 0 ? kMostBytes : std::min(kMostBytes, quarter);
+}
 
 std::string CurrentErrorMessage() {
   try {

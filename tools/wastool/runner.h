@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ int ProcessFileParts(
 
 // Raises the error of an input that stands for no file.
 void CheckInput(const TInputFile& input);
+
+// What the workers of one run may hold at once: 1 GiB, or a quarter of the physical memory if
+// that is less, however many workers there are.
+uint64_t WorkerBudgetBytes();
 
 // The message of the error being handled (call inside a catch block).
 std::string CurrentErrorMessage();
