@@ -122,6 +122,16 @@ void UnpackInto(const fs::path& folder, const TWasFile& document, const TManifes
   manifestFile->Commit();
 }
 
+// The PNG files of folder that manifest does not name, which pack would refuse.
+std::vector<std::string> StrayPngFiles(const fs::path& folder, const TManifest& manifest) {
+  std::set<std::string> named;
+  for (const TManifestImage& image : manifest.Images) named.insert(image.File);
+  std::vector<std::string> strays;
+  for (std::string& file : ListFiles(folder.string(), "*.png"))
+    if (!named.contains(file)) strays.push_back(std::move(file));
+  return strays;
+}
+
 int RunUnpack(const TParsedArgs& args, TToolContext& context) {
   const auto out = args.Value("--out");
   if (!out || out->empty()) throw EUsage("--out DIR is required");
@@ -130,7 +140,8 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
   const std::string path = SinglePathOf(args);
   ApplyJobs(args, context);
 
-  return ProcessFileParts(
+  std::vector<std::string> strays;
+  const int status = ProcessFileParts(
       {{path, path, ""}}, context, [&](std::size_t, std::string&, const TFileParts& parts) {
         TWasFile document;
         LoadSprite(document, path);
@@ -148,7 +159,12 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
           RemoveMadeFolders(folder, made);
           throw;
         }
+        strays = StrayPngFiles(folder, manifest);
       });
+  for (const std::string& stray : strays)
+    context.Err << "wastool: warning: \"" << (folder / stray).string()
+                << "\" is not named by the manifest; pack refuses the folder while it is there\n";
+  return status;
 }
 
 constexpr std::array kUnpackOptions{Valued("--out"), Flag("--force"), kJobsOption};
@@ -167,6 +183,7 @@ const TCommand kUnpackCommand{
     "makes a sprite file again. Every file is written under a hidden name and takes its own\n"
     "only once all are complete, the manifest last, so an unpack that fails or is\n"
     "interrupted leaves DIR as it was; two unpacks into one folder at once are refused.\n"
+    "Other PNG files in DIR, which pack would refuse, are named in a warning.\n"
     "\n"
     "  --out DIR    the folder to write into (made if needed)\n"
     "  --force      replace an earlier unpack in DIR (its PNG files are removed first) or\n"

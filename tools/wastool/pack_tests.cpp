@@ -366,4 +366,22 @@ TEST_F(TBadInputTest, AnEarlierUnpackOrAnExistingOutputIsReplacedOnlyWithForce) 
   EXPECT_EQ(ReadBytes(out), ReadBytes(one));
 }
 
+TEST_F(TBadInputTest, UnpackWarnsOfThePngFilesThatPackWouldRefuse) {
+  const std::string one = WriteSprite(temp_.Path("one.was"), FramesSource(1));
+  const std::string folder = temp_.Path("with");
+  WriteText(folder + "/reference.png", "mine");
+  WriteText(folder + "/SKETCH.PNG", "mine");
+  WriteText(folder + "/notes.txt", "mine");
+  const TRunResult run = RunTool({"unpack", "--out", folder, one});
+  EXPECT_EQ(run.Status, kExitOk);
+  const std::string warning =
+      "\" is not named by the manifest; pack refuses the folder while it is there\n";
+  EXPECT_EQ(run.Err, "wastool: warning: \"" + folder + "/reference.png" + warning +
+                         "wastool: warning: \"" + folder + "/SKETCH.PNG" + warning);
+  EXPECT_EQ(RunTool({"pack", "-o", temp_.Path("o.was"), folder}).Status, kExitFailure);
+  fs::remove(folder + "/reference.png");
+  fs::remove(folder + "/SKETCH.PNG");
+  EXPECT_EQ(RunTool({"pack", "-o", temp_.Path("o.was"), folder}).Status, kExitOk);
+}
+
 }  // namespace
