@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/pixel_limit.h"
 #include "platform/error.h"
 
 namespace {
@@ -203,6 +204,9 @@ bool WriteWithLibpng(const TPngStruct& png, const TPngRows& image, TPngColourTyp
   if (setjmp(png_jmpbuf(png.Png()))) return false;
   const int bitDepth =
       type == TPngColourType::Indexed ? PaletteBitDepth(colours->Palette().size()) : 8;
+  // libpng's own limit of a million pixels a side is below what the reader takes.
+  png_set_user_limits(png.Png(), static_cast<png_uint_32>(kMaxImagePixels),
+                      static_cast<png_uint_32>(kMaxImagePixels));
   png_set_IHDR(png.Png(), png.Info(), static_cast<png_uint_32>(image.Width),
                static_cast<png_uint_32>(image.Height), bitDepth, PngColourType(type),
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

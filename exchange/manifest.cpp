@@ -133,10 +133,14 @@ TManifestImage ReadImage(const TFields& fields, const TManifest& manifest) {
   if (image.Missing) return image;
   image.KeyX = static_cast<int32_t>(fields.Integer("keyX", INT32_MIN, INT32_MAX));
   image.KeyY = static_cast<int32_t>(fields.Integer("keyY", INT32_MIN, INT32_MAX));
-  // The loader takes a negative width with no rows.
-  image.Width = static_cast<int32_t>(fields.Integer("width", INT32_MIN, manifest.CanvasWidth));
-  image.Height = static_cast<int32_t>(
-      fields.Integer("height", 0, image.Width < 0 ? 0 : manifest.CanvasHeight));
+  // As the loader takes them: a negative width only without rows, and an image without pixels
+  // of any other size. One with pixels lies within the canvas.
+  image.Width = static_cast<int32_t>(fields.Integer("width", INT32_MIN, INT32_MAX));
+  image.Height = static_cast<int32_t>(fields.Integer("height", 0, image.Width < 0 ? 0 : INT32_MAX));
+  if (image.Width > 0 && image.Height > 0) {
+    fields.Integer("width", 1, manifest.CanvasWidth);
+    fields.Integer("height", 1, manifest.CanvasHeight);
+  }
   if (image.Width <= 0 || image.Height == 0) {
     image.X = fields.Integer("x", -kFarOutside, kFarOutside);
     image.Y = fields.Integer("y", -kFarOutside, kFarOutside);

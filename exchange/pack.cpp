@@ -6,6 +6,7 @@
 
 #include "exchange/export_pixels.h"
 #include "exchange/pack_layout.h"
+#include "exchange/unpack.h"
 #include "platform/error.h"
 #include "sprite/was_encoder.h"
 
@@ -182,5 +183,10 @@ void CheckLoads(std::span<const uint8_t> bytes) {
     check.LoadFromMemory(bytes, "");
   } catch (const Exception& error) {
     throw Exception(std::string("the packed file would not load: ") + error.what());
+  }
+  try {
+    ManifestOf(check, "image");
+  } catch (const Exception& error) {
+    throw Exception(std::string("the packed file could not be unpacked again: ") + error.what());
   }
 }

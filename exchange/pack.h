@@ -42,7 +42,8 @@ std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest&
 // Whether two images have the same key point, size and cells.
 bool SameImage(const TWasImage& a, const TWasImage& b);
 
-// Raises an error, with the loader's message, unless bytes load as a sprite file.
+// Raises an error, with the loader's or unpack's message, unless bytes load as a sprite file
+// that unpack takes.
 void CheckLoads(std::span<const uint8_t> bytes);
 
 // The sprite file of manifest and its rebuilt images, with the manifest's header, extra bytes and

@@ -163,8 +163,15 @@ TEST_F(TRoundTripTest, KeepsEveryFieldDrawsTheSameAndWithTheBaseGivesTheSameByte
   TWasSource extra = SampleSource();
   extra.Header = MakeWasHeader(2, 3, 16, 12, 8, 10, 5);
   extra.ExtraHeader = {1, 2, 3, 0xFE, 0xFF};
+  // Images without pixels of sizes beyond the frame: zero wide and tall, wide and no rows, and
+  // a negative width without rows.
+  TWasSource empty = SampleSource();
+  empty.Header = MakeWasHeader(1, 4, 3, 3, 1, 1);
+  empty.Images = {TWasImage{0, 0, 0, 5, {}}, TWasImage{0, 0, 7, 0, {}}, TWasImage{2, 2, -4, 0, {}},
+                  TWasImage{1, 1, 3, 3, std::vector<TWasCell>(9)}};
   ExpectRoundTrip("sample", EncodeWas(SampleSource()));
   ExpectRoundTrip("extra", EncodeWas(extra));
+  ExpectRoundTrip("empty", EncodeWas(empty));
   for (const char* sample : {"gem_8x8", "single", "ring_12"})
     ExpectRoundTrip(sample, ReadBytes(std::string(WASTOOL_SAMPLES_DIR) + "/" + sample + ".was"));
   int valid = 0;
@@ -179,6 +186,34 @@ TEST_F(TRoundTripTest, KeepsEveryFieldDrawsTheSameAndWithTheBaseGivesTheSameByte
     ExpectRoundTrip("seed_" + name, bytes);
   }
   EXPECT_GE(valid, 6);
+}
+
+TEST_F(TRoundTripTest, WhatPackWritesUnpacksAgainAndAWideCanvasUnpacks) {
+  // A canvas more than a million pixels wide, which libpng writes only when told it may.
+  TWasSource wide = SampleSource();
+  wide.Header = MakeWasHeader(1, 1, 3, 3, 1, 1);
+  wide.Images = {TWasImage{1311804, 0, 1, 1, {TWasCell{32, 2}}}};
+  const std::string wideInput = temp_.Write("wide.was", EncodeWas(wide));
+  TRunResult run = RunTool({"unpack", "--out", temp_.Path("wide"), wideInput});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  run = RunTool(
+      {"pack", "--base", wideInput, "-o", temp_.Path("wide_packed.was"), temp_.Path("wide")});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_EQ(ReadBytes(temp_.Path("wide_packed.was")), ReadBytes(wideInput));
+
+  const std::string input = temp_.Write("far.was", EncodeWas(SampleSource()));
+  const std::string folder = temp_.Path("far");
+  ASSERT_EQ(RunTool({"unpack", "--out", folder, input}).Status, kExitOk);
+  TJson manifest = ManifestJson(folder);
+  manifest["images"][0]["keyX"] = 2147483647;
+  WriteText(folder + "/manifest.json", JsonText(manifest));
+  run = RunTool({"pack", "-o", temp_.Path("far_packed.was"), folder});
+  EXPECT_EQ(run.Status, kExitFailure);
+  EXPECT_NE(run.Err.find("the packed file could not be unpacked again: the canvas of every image "
+                         "is too large"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_FALSE(fs::exists(temp_.Path("far_packed.was")));
 }
 
 TEST_F(TRoundTripTest, ImagesWhoseNamesWouldCoincideAreRefusedBeforeAnythingIsWritten) {
