@@ -11,6 +11,7 @@
 #include "ui/handler_guard.h"
 #include "ui/label.h"
 #include "ui/message_boxes.h"
+#include "ui/modal_window.h"
 #include "ui/tab_control.h"
 
 TWpalDialog* WpalDialog = nullptr;
@@ -63,7 +64,7 @@ TWpalDialog::TWpalDialog(QWidget* parent)
   FormCreate();
 }
 
-bool TWpalDialog::Execute() { return exec() == QDialog::Accepted; }
+bool TWpalDialog::Execute() { return ExecModalOverOpener(*this) == QDialog::Accepted; }
 
 void TWpalDialog::FormCreate() {
   for (std::size_t t = 0; t < Folders.size(); ++t) Folders[t] = PresetFolder(kPresetFolderNames[t]);

@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "ui/edit_box.h"
 #include "ui/handler_guard.h"
+#include "ui/modal_window.h"
 #include "ui/radio_group.h"
 #include "ui/track_bar.h"
 #include "viewer/global.h"
@@ -226,7 +227,7 @@ void TPalForm::Button5Click() {
   setWindowTitle(QStringLiteral("神奇调色板 - ") + QString::fromStdString(fileName));
 }
 
-void TPalForm::Button6Click() { InputForm->exec(); }
+void TPalForm::Button6Click() { ExecModalOverOpener(*InputForm); }
 
 void TPalForm::ApplyMatrix(int32_t StartIndex, int32_t EndIndex, TColorMatrix Matrix) {
   if (TransformSegment(SourcePalette, ResultPalette, StartIndex, EndIndex, Matrix)) {

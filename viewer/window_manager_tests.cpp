@@ -8,13 +8,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "palette/WDialog.h"
 #include "palette/input.h"
 #include "palette/pal.h"
+#include "ui/edit_box.h"
 #include "ui/radio_group.h"
 #include "ui/status_bar.h"
 #include "ui/testing/window_manager.h"
@@ -81,6 +84,28 @@ class WindowManagerTest : public WindowTest {
     QTest::qWait(200);  // the window manager restacks on its own time
     EXPECT_TRUE(wm_.IsAbove(window, Form1));
     EXPECT_TRUE(wm_.StaysAboveAnotherProgram(window));
+  }
+
+  // The window shows above the one that opened it and has the keyboard, as the X server says.
+  void ExpectAboveWithTheKeyboard(const QWidget* window, const QWidget* opener) {
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    ASSERT_TRUE(wm_.WaitUntilManaged(window, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wm_.IsAbove(window, opener); }, kWaitMs))
+        << "beneath " << opener->windowTitle().toStdString();
+    EXPECT_TRUE(wm_.WaitUntilFocused(window, kWaitMs)) << "without the keyboard";
+    wm_.Activate(opener);  // a click on the opener does not bury it
+    QTest::qWait(200);     // the window manager restacks on its own time
+    EXPECT_TRUE(wm_.IsAbove(window, opener))
+        << "beneath " << opener->windowTitle().toStdString() << " once that is clicked";
+  }
+
+  // Presses Enter at the server's keyboard, which closes a message box that has the keyboard.
+  void PressEnterOnBox(QWidget* box) {
+    wm_.Press(TWindowManager::kReturn);
+    if (!QTest::qWaitFor([&] { return !box->isVisible(); }, kWaitMs)) {
+      ADD_FAILURE() << "Enter did not reach the box";
+      box->close();
+    }
   }
 
   TWindowManager wm_;
@@ -207,6 +232,65 @@ TEST_F(WindowManagerTest, PlaceholderAndPresetChooserFromTheTuner) {
   Form1->WpalMenu->trigger();
   EXPECT_FALSE(chosen);
   EXPECT_EQ(PalForm->windowTitle(), "神奇调色板 - 默认");
+}
+
+// Each window and message box opened from the tuner, which stays on top, shows above its opener
+// and takes the keyboard: the box of a rejected number, the placeholder, the preset chooser and
+// the chooser's box.
+TEST_F(WindowManagerTest, WindowsOpenedFromTheTunerShowAboveTheirOpener) {
+  MyGlobal->OpenFile(WriteSprite("hero.was", 1, 2));
+  // The tuner opens each window after its own answer has returned, so that it can be answered.
+  const auto later = [](std::function<void()> step) {
+    return [step](QWidget*) { QTimer::singleShot(0, step); };
+  };
+  const auto box = [&](const QWidget* opener, const char* text) {
+    return [this, opener, text](QWidget* modal) {
+      auto* shown = qobject_cast<QMessageBox*>(modal);
+      if (!shown) {
+        ADD_FAILURE() << "no message box but " << modal->windowTitle().toStdString();
+        modal->close();
+        return;
+      }
+      EXPECT_EQ(shown->text(), QString::fromUtf8(text));
+      ExpectAboveWithTheKeyboard(shown, opener);
+      EXPECT_TRUE(wm_.IsAbove(shown, PalForm));
+      PressEnterOnBox(shown);
+    };
+  };
+  answerer_
+      .Then(later([this] {
+        PalForm->Edit1->setText("abc");
+        PalForm->Edit1->setFocus();
+        if (!wm_.WaitUntilFocused(PalForm, kWaitMs)) {
+          ADD_FAILURE() << "the tuner has not the keyboard";
+          PalForm->Button2->click();
+          return;
+        }
+        wm_.Press(TWindowManager::kReturn);
+      }))
+      .Then(box(PalForm, "“abc”不是有效的整数"))
+      .Then(later([] { PalForm->Button6->click(); }))
+      .Then([&](QWidget* modal) {
+        EXPECT_EQ(modal, InputForm);
+        ExpectAboveWithTheKeyboard(InputForm, PalForm);
+        CloseWithCloseBox(InputForm);
+      })
+      .Then(later([] { PalForm->Button5->click(); }))
+      .Then([&](QWidget* modal) {
+        EXPECT_EQ(modal, WpalDialog);
+        ExpectAboveWithTheKeyboard(WpalDialog, PalForm);
+        QTimer::singleShot(0, WpalDialog->Ok_Button, &QPushButton::click);
+      })
+      .Then(box(WpalDialog, "请先选择你需要的配置文件！"))
+      .Then([&](QWidget* modal) {
+        EXPECT_EQ(modal, WpalDialog);
+        CloseWithCloseBox(WpalDialog);
+      })
+      .Then([](QWidget* modal) {
+        EXPECT_EQ(modal, PalForm);
+        PalForm->Button2->click();
+      });
+  Form1->WpalMenu->trigger();
 }
 
 }  // namespace
