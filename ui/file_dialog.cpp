@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 
 namespace {
@@ -31,14 +32,14 @@ TFileDialog::TFileDialog(TKind kind, QWidget* owner) : dialog_(new QFileDialog(o
   }
   // The name box of Qt's own dialog, by the name Qt gives it.
   auto* nameBox = dialog_->findChild<QLineEdit*>("fileNameEdit");
-  // Qt's dialog keeps its file list's selection in step with the name box only while the box has
-  // the keyboard focus. Typed into without it (a completion list left open held the keyboard),
-  // every folder along a typed path stays selected and the dialog takes the first of them for the
-  // chosen file: Open greys out when that is the shown folder, else Enter changes to it. The box
-  // typed into takes the focus.
-  QObject::connect(nameBox, &QLineEdit::textEdited, nameBox, [nameBox] {
-    if (!nameBox->hasFocus()) nameBox->setFocus(Qt::OtherFocusReason);
-  });
+  // Qt's dialog selects in its file list the file the name box names and deselects the one named
+  // before, edit by edit. Its deselection misses a row numbered like the one it deselects under
+  // another folder, as folders typed before they are listed all are (row 0): that folder stays
+  // selected and is taken for the chosen file, so Open greys out or Enter changes to it. Each
+  // edit starts from no selection instead.
+  auto* files = dialog_->findChild<QAbstractItemView*>("listView");
+  QObject::connect(nameBox, &QLineEdit::textEdited, files,
+                   [files] { files->selectionModel()->clearSelection(); });
   // Enter in the name box can end the run while the completion list is open; it closes too.
   QObject::connect(dialog_, &QDialog::finished, nameBox, [nameBox] {
     if (QCompleter* completer = nameBox->completer()) completer->popup()->hide();

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -291,6 +294,52 @@ TEST_F(WindowManagerTest, WindowsOpenedFromTheTunerShowAboveTheirOpener) {
         PalForm->Button2->click();
       });
   Form1->WpalMenu->trigger();
+}
+
+// A folder of a one-letter name among a dozen entries of the same initial: full paths typed in a
+// burst at the keyboard, before the dialog has listed the folders they pass, open with Enter and
+// save with Enter, run after run within a minute, also when the dialog comes from another folder.
+TEST_F(WindowManagerTest, FullPathsTypedInABurstAlwaysOpenAndSave) {
+  QDir parent(folder_.path());
+  ASSERT_TRUE(parent.mkdir("p") && parent.cd("p"));
+  for (const char* name : {"s", "sa", "sb", "sc", "samples", "save", "sea", "set", "shots"})
+    ASSERT_TRUE(parent.mkdir(name));
+  for (const char* name : {"s.txt", "sd.was", "sprites.was"})
+    ASSERT_TRUE(QFile(parent.filePath(name)).open(QIODevice::WriteOnly));
+  QStringList files;
+  for (const char* name : {"single.was", "gem_8x8.was", "ring_12.was"})
+    files << QString::fromStdString(WriteSprite(std::string("p/s/") + name, 1, 2));
+
+  const auto typeAndEnter = [this](const QString& path) {
+    return [this, path](QWidget* modal) {
+      EXPECT_TRUE(wm_.WaitUntilFocused(modal, kWaitMs));
+      wm_.Press('a', {TWindowManager::kControl});  // the last path goes
+      wm_.Type(path, TWindowManager::TPace::Burst);
+      wm_.Press(TWindowManager::kReturn);
+      if (!QTest::qWaitFor([&] { return !modal->isVisible(); }, kWaitMs)) {
+        ADD_FAILURE() << "Enter did not confirm; the name box holds "
+                      << modal->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+        modal->close();
+      }
+    };
+  };
+  QElapsedTimer clock;
+  clock.start();
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE(run);
+    const QString path = files[run % files.size()];
+    if (run % 2 == 0) {
+      answerer_.Then(typeAndEnter(path));
+      Form1->OpenMenu->trigger();
+      EXPECT_EQ(Form1->StatusBar1->PanelText(0), path);
+    } else {
+      TBoxSeen question;
+      answerer_.Then(typeAndEnter(path)).Then(PressBoxButton(QMessageBox::Cancel, &question));
+      Form1->SaveAsMenu->trigger();
+      EXPECT_TRUE(question.Text.contains(path)) << question.Text.toStdString();
+    }
+  }
+  EXPECT_LT(clock.elapsed(), 60000);
 }
 
 }  // namespace

@@ -239,10 +239,10 @@ void TWindowManager::Press(uint32_t key, std::initializer_list<uint32_t> held) {
   xcb_flush(x_->Link);
 }
 
-void TWindowManager::Type(const QString& text) {
+void TWindowManager::Type(const QString& text, TPace pace) {
   for (QChar c : text) {
     Press(c.unicode());
-    QTest::qWait(kTypingMs);
+    if (pace == TPace::Typist) QTest::qWait(kTypingMs);
   }
 }
 

@@ -53,8 +53,10 @@ class TWindowManager {
   // Presses key at the server's keyboard while holding the modifiers, as a user would: the
   // window that has the keyboard gets it, through the server.
   void Press(uint32_t key, std::initializer_list<uint32_t> held = {});
-  // Types printable ASCII text, one key at a time.
-  void Type(const QString& text);
+  // Types printable ASCII text, one key at a time, at a fast typist's pace; in a burst, the keys
+  // go out at once, as a typing tool sends them, and reach the program before it handles any.
+  enum class TPace { Typist, Burst };
+  void Type(const QString& text, TPace pace = TPace::Typist);
 
   // Asks the window manager to activate and raise the window, as a click on it would.
   void Activate(const QWidget* window);
