@@ -19,7 +19,7 @@ TJson Rect(const TSheetRect& rect) {
 
 TJson Size(int64_t w, int64_t h) { return {{"w", w}, {"h", h}}; }
 
-std::string DirectionName(const std::string& name, std::size_t sprite) {
+std::string DirectionName(const std::string& name, int sprite) {
   return name + "_" + std::to_string(sprite);
 }
 
@@ -38,16 +38,20 @@ TJson SheetData(const TSheetLayout& layout, const TWasHeader& header, const std:
   TJson keys = TJson::array();
   TJson tags = TJson::array();
   TJson animations = TJson::object();
-  for (std::size_t s = 0; s < layout.Rows.size(); ++s) {
-    const TSheetRow& row = layout.Rows[s];
-    const std::string direction = DirectionName(name, s);
+  // Each sprite's rows follow one another; its frames are numbered from its first row on.
+  for (std::size_t r = 0; r < layout.Rows.size();) {
+    const int sprite = layout.Rows[r].Sprite;
+    const std::string direction = DirectionName(name, sprite);
+    const int from = layout.Rows[r].First;
+    int to = from;
+    for (; r < layout.Rows.size() && layout.Rows[r].Sprite == sprite; ++r)
+      to = layout.Rows[r].First + layout.Rows[r].Count - 1;
     TJson names = TJson::array();
-    for (int f = 0; f < row.Count; ++f) {
-      const int index = row.First + f;
+    for (int index = from; index <= to; ++index) {
       const TSheetCell& cell = layout.Cells[index];
       const TSheetRect source = Enlarged(cell.Source, scale);
       const std::string frameName =
-          atlas ? direction + "_" + std::to_string(f) : std::to_string(index);
+          atlas ? direction + "_" + std::to_string(index - from) : std::to_string(index);
       TJson frame = TJson::object();
       if (!atlas) frame["filename"] = frameName;
       frame["frame"] = Rect(cell.Sheet);
@@ -73,10 +77,7 @@ TJson SheetData(const TSheetLayout& layout, const TWasHeader& header, const std:
     if (atlas)
       animations[direction] = std::move(names);
     else
-      tags.push_back({{"name", direction},
-                      {"from", row.First},
-                      {"to", row.First + row.Count - 1},
-                      {"direction", "forward"}});
+      tags.push_back({{"name", direction}, {"from", from}, {"to", to}, {"direction", "forward"}});
   }
   // The rectangles are in the sheet's own pixels: a scale other than 1 would make PixiJS read
   // the sheet as a high-resolution one and shrink it.

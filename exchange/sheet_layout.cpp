@@ -1,8 +1,10 @@
 #include "exchange/sheet_layout.h"
 
 #include <algorithm>
+#include <string>
 
 #include "exchange/frames.h"
+#include "platform/error.h"
 
 TSheetRect CellSource(const TWasFile& document, int number, bool trim) {
   const TWasHeader& header = document.GetHeader();
@@ -30,42 +32,112 @@ TSheetRect CellSource(const TWasFile& document, int number, bool trim) {
   return {left + minX, top + minY, maxX - minX + 1, maxY - minY + 1};
 }
 
-TSheetLayout LayOutSheet(int frameWidth, int frameHeight, int frames,
-                         const std::vector<TSheetRect>& sources, int scale, int padding) {
-  TSheetLayout layout;
-  layout.FrameWidth = frameWidth;
-  layout.FrameHeight = frameHeight;
-  layout.Scale = scale;
-  const TSheetRect whole{0, 0, frameWidth, frameHeight};
-  const int sprites = frames > 0 ? static_cast<int>(sources.size()) / frames : 0;
-  layout.Cells.reserve(sources.size());
-  int64_t top = 0;
-  for (int s = 0; s < sprites; ++s) {
-    TSheetRow row{top, 0, s * frames, frames};
-    int64_t x = 0;
-    for (int f = 0; f < frames; ++f) {
-      const TSheetRect& source = sources[row.First + f];
-      const TSheetRect sheet{x, top, source.W * scale, source.H * scale};
-      layout.Cells.push_back({sheet, source, source != whole});
-      x += sheet.W + padding;
-      row.Height = std::max(row.Height, sheet.H);
+namespace {
+
+std::string SizeText(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+// One sprite's rows and cells, placed as if the sprite stood alone at the top of a page.
+struct TSpriteBlock {
+  std::vector<TSheetRow> Rows;
+  std::vector<TSheetCell> Cells;
+  int64_t Width = 0;
+  int64_t Height = 0;
+};
+
+TSpriteBlock LayOutSprite(int sprite, int frames, const std::vector<TSheetRect>& sources,
+                          const TSheetRect& whole, int scale, int padding, int64_t maxSize) {
+  TSpriteBlock block;
+  TSheetRow row{0, 0, 0, 0, sprite};
+  int64_t x = 0;
+  for (int f = 0; f < frames; ++f) {
+    const int image = sprite * frames + f;
+    const TSheetRect& source = sources[image];
+    const int64_t w = source.W * scale, h = source.H * scale;
+    if (maxSize > 0 && (w > maxSize || h > maxSize))
+      throw Exception("frame " + std::to_string(f) + " of sprite " + std::to_string(sprite) + " (" +
+                      SizeText(w, h) + " pixels) does not fit a page of " +
+                      SizeText(maxSize, maxSize));
+    if (maxSize > 0 && row.Count > 0 && x + w > maxSize) {
+      block.Rows.push_back(row);
+      row = {row.Top + row.Height + padding, 0, f, 0, sprite};
+      x = 0;
     }
-    layout.Width = std::max(layout.Width, x - padding);
-    layout.Rows.push_back(row);
-    top += row.Height + padding;
+    block.Cells.push_back({{x, row.Top, w, h}, source, source != whole, image});
+    x += w + padding;
+    block.Width = std::max(block.Width, x - padding);
+    row.Height = std::max(row.Height, h);
+    ++row.Count;
   }
-  layout.Height = sprites > 0 ? top - padding : 0;
-  CheckOutputSize(layout.Width, layout.Height, "the sheet");
-  return layout;
+  block.Rows.push_back(row);
+  block.Height = row.Top + row.Height;
+  if (maxSize > 0 && block.Height > maxSize)
+    throw Exception("sprite " + std::to_string(sprite) + " (" +
+                    SizeText(block.Width, block.Height) + " pixels) does not fit a page of " +
+                    SizeText(maxSize, maxSize));
+  return block;
 }
 
-TSheetLayout LayOutSheet(const TWasFile& document, bool trim, int scale, int padding) {
+}  // namespace
+
+TSheetPages LayOutSheetPages(int frameWidth, int frameHeight, int frames,
+                             const std::vector<TSheetRect>& sources, int scale, int padding,
+                             int64_t maxSize) {
+  const TSheetRect whole{0, 0, frameWidth, frameHeight};
+  const int sprites = frames > 0 ? static_cast<int>(sources.size()) / frames : 0;
+  TSheetPages pages;
+  auto newPage = [&] {
+    TSheetLayout& page = pages.Pages.emplace_back();
+    page.FrameWidth = frameWidth;
+    page.FrameHeight = frameHeight;
+    page.Scale = scale;
+  };
+  newPage();
+  int64_t top = 0;
+  for (int s = 0; s < sprites; ++s) {
+    TSpriteBlock block = LayOutSprite(s, frames, sources, whole, scale, padding, maxSize);
+    pages.Wrapped |= block.Rows.size() > 1;
+    if (maxSize > 0 && !pages.Pages.back().Rows.empty() && top + block.Height > maxSize) {
+      pages.Pages.back().Height = top - padding;
+      newPage();
+      top = 0;
+    }
+    TSheetLayout& page = pages.Pages.back();
+    const int first = static_cast<int>(page.Cells.size());
+    for (TSheetRow& row : block.Rows) {
+      row.Top += top;
+      row.First += first;
+      page.Rows.push_back(row);
+    }
+    for (TSheetCell& cell : block.Cells) {
+      cell.Sheet.Y += top;
+      page.Cells.push_back(cell);
+    }
+    page.Width = std::max(page.Width, block.Width);
+    top += block.Height + padding;
+  }
+  TSheetLayout& last = pages.Pages.back();
+  last.Height = last.Rows.empty() ? 0 : top - padding;
+  for (std::size_t k = 0; k < pages.Pages.size(); ++k)
+    CheckOutputSize(
+        pages.Pages[k].Width, pages.Pages[k].Height,
+        pages.Pages.size() > 1 ? "page " + std::to_string(k) + " of the sheet" : "the sheet");
+  return pages;
+}
+
+TSheetLayout LayOutSheet(int frameWidth, int frameHeight, int frames,
+                         const std::vector<TSheetRect>& sources, int scale, int padding) {
+  return std::move(
+      LayOutSheetPages(frameWidth, frameHeight, frames, sources, scale, padding, 0).Pages[0]);
+}
+
+TSheetPages LayOutSheetPages(const TWasFile& document, bool trim, int scale, int padding,
+                             int64_t maxSize) {
   const TWasHeader& header = document.GetHeader();
   CheckOutputSize(header.Width, header.Height, "the common frame");
   std::vector<TSheetRect> sources;
   const int count = static_cast<int>(document.GetImages().size());
   sources.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) sources.push_back(CellSource(document, i, trim));
-  return LayOutSheet(header.Width, header.Height, document.GetFrameCount(), sources, scale,
-                     padding);
+  return LayOutSheetPages(header.Width, header.Height, document.GetFrameCount(), sources, scale,
+                          padding, maxSize);
 }

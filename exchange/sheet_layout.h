@@ -28,14 +28,16 @@ struct TSheetCell {
   TSheetRect Sheet;   // in the sheet, enlarged
   TSheetRect Source;  // in the common frame, not enlarged
   bool Trimmed = false;
+  int Image = 0;  // the document's image number
 };
 
-// One row of cells: one sprite.
+// One row of cells, all of one sprite; a sprite takes one row, or several when its cells wrap.
 struct TSheetRow {
   int64_t Top = 0;
   int64_t Height = 0;
   int First = 0;  // index of the row's first cell
   int Count = 0;
+  int Sprite = 0;
 };
 
 struct TSheetLayout {
@@ -48,11 +50,26 @@ struct TSheetLayout {
   std::vector<TSheetCell> Cells;  // in image order
 };
 
+// A sheet as one or more pages, each a layout of its own.
+struct TSheetPages {
+  std::vector<TSheetLayout> Pages;
+  bool Wrapped = false;  // some sprite's cells take more than one row
+};
+
 // Packs the cells showing sources (one a image, frames a sprite) left to right in their sprite's
 // row, each row as tall as its tallest cell, padding pixels between neighbouring cells and rows.
-// Raises an error for a sheet that would be empty or too large.
+// With a maxSize above 0, no page is wider or taller than maxSize: a sprite's cells wrap onto
+// further rows where a row would be wider, and the sprites go on onto further pages where a page
+// would be taller; a sprite never spans two pages. Raises an error for a sheet that would be
+// empty or too large, and for an image or a sprite that does not fit a page.
+TSheetPages LayOutSheetPages(int frameWidth, int frameHeight, int frames,
+                             const std::vector<TSheetRect>& sources, int scale, int padding,
+                             int64_t maxSize);
+
+// The one page of a sheet without a size limit.
 TSheetLayout LayOutSheet(int frameWidth, int frameHeight, int frames,
                          const std::vector<TSheetRect>& sources, int scale, int padding);
 
-// The layout of the document's sheet.
-TSheetLayout LayOutSheet(const TWasFile& document, bool trim, int scale, int padding);
+// The pages of the document's sheet.
+TSheetPages LayOutSheetPages(const TWasFile& document, bool trim, int scale, int padding,
+                             int64_t maxSize);

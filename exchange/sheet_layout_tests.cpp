@@ -91,6 +91,92 @@ TEST(TSheetLayoutTest, RefusesAnEmptyOrOversizedSheet) {
             "the sheet is too large (68721573776 x 16 pixels)");
 }
 
+// Where a page's cells and rows lie: each cell's sheet rectangle and image, each row's top,
+// first cell, count and sprite.
+struct TPageShape {
+  int64_t Width;
+  int64_t Height;
+  std::vector<std::pair<TSheetRect, int>> Cells;
+  std::vector<std::vector<int64_t>> Rows;
+};
+
+void ExpectPages(const TSheetPages& pages, const std::vector<TPageShape>& want) {
+  ASSERT_EQ(pages.Pages.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    SCOPED_TRACE("page " + std::to_string(k));
+    const TSheetLayout& page = pages.Pages[k];
+    EXPECT_EQ(page.Width, want[k].Width);
+    EXPECT_EQ(page.Height, want[k].Height);
+    ASSERT_EQ(page.Cells.size(), want[k].Cells.size());
+    for (std::size_t i = 0; i < page.Cells.size(); ++i) {
+      EXPECT_EQ(page.Cells[i].Sheet, want[k].Cells[i].first) << "cell " << i;
+      EXPECT_EQ(page.Cells[i].Image, want[k].Cells[i].second) << "cell " << i;
+    }
+    ASSERT_EQ(page.Rows.size(), want[k].Rows.size());
+    for (std::size_t r = 0; r < page.Rows.size(); ++r)
+      EXPECT_EQ((std::vector<int64_t>{page.Rows[r].Top, page.Rows[r].First, page.Rows[r].Count,
+                                      page.Rows[r].Sprite}),
+                want[k].Rows[r])
+          << "row " << r;
+  }
+}
+
+TEST(TSheetLayoutTest, CellsWrapWithinTheLimitAndSpritesGoOnOntoPages) {
+  // 3 sprites x 3 frames of 10 x 8, padding 1: a row of three cells is 32 wide.
+  const std::vector<TSheetRect> sources(9, kWhole);
+  const TSheetPages unlimited = LayOutSheetPages(10, 8, 3, sources, 1, 1, 0);
+  EXPECT_FALSE(unlimited.Wrapped);
+  ASSERT_EQ(unlimited.Pages.size(), 1u);
+  EXPECT_EQ(unlimited.Pages[0].Width, 32);
+  EXPECT_EQ(unlimited.Pages[0].Height, 26);
+
+  // 21 wide holds two cells a row: each sprite takes two rows, 17 high, one a page of 21.
+  const TSheetPages wrapped = LayOutSheetPages(10, 8, 3, sources, 1, 1, 21);
+  EXPECT_TRUE(wrapped.Wrapped);
+  std::vector<TPageShape> want;
+  for (int s = 0; s < 3; ++s)
+    want.push_back(
+        {21,
+         17,
+         {{{0, 0, 10, 8}, 3 * s}, {{11, 0, 10, 8}, 3 * s + 1}, {{0, 9, 10, 8}, 3 * s + 2}},
+         {{0, 0, 2, s}, {9, 2, 1, s}}});
+  ExpectPages(wrapped, want);
+
+  // On a frame of 10 x 12, 32 x 32 holds two sprites of one row each; the third goes onto a
+  // page of its own.
+  const TSheetRect tall{0, 0, 10, 12};
+  const TSheetPages paged = LayOutSheetPages(10, 12, 3, std::vector<TSheetRect>(9, tall), 1, 1, 32);
+  EXPECT_FALSE(paged.Wrapped);
+  ExpectPages(paged, {{32,
+                       25,
+                       {{{0, 0, 10, 12}, 0},
+                        {{11, 0, 10, 12}, 1},
+                        {{22, 0, 10, 12}, 2},
+                        {{0, 13, 10, 12}, 3},
+                        {{11, 13, 10, 12}, 4},
+                        {{22, 13, 10, 12}, 5}},
+                       {{0, 0, 3, 0}, {13, 3, 3, 1}}},
+                      {32,
+                       12,
+                       {{{0, 0, 10, 12}, 6}, {{11, 0, 10, 12}, 7}, {{22, 0, 10, 12}, 8}},
+                       {{0, 0, 3, 2}}}});
+}
+
+TEST(TSheetLayoutTest, AnImageOrASpriteLargerThanAPageIsNamed) {
+  std::vector<TSheetRect> sources(4, kWhole);
+  sources[3] = {0, 0, 10, 5};
+  EXPECT_EQ(MessageOf([&] { LayOutSheetPages(10, 8, 2, sources, 1, 0, 9); }),
+            "frame 0 of sprite 0 (10 x 8 pixels) does not fit a page of 9 x 9");
+  // Scaled: frame 1 of sprite 1 is 20 x 10.
+  sources = {{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 10, 5}};
+  EXPECT_EQ(MessageOf([&] { LayOutSheetPages(10, 8, 2, sources, 2, 0, 19); }),
+            "frame 1 of sprite 1 (20 x 10 pixels) does not fit a page of 19 x 19");
+  // Each cell fits, but three rows of a sprite do not.
+  EXPECT_EQ(
+      MessageOf([&] { LayOutSheetPages(10, 8, 3, std::vector<TSheetRect>(3, kWhole), 1, 1, 20); }),
+      "sprite 0 (10 x 26 pixels) does not fit a page of 20 x 20");
+}
+
 // The box around the pixels of alpha above 0 in the rendered frame: the rule that CellSource
 // keeps without rendering.
 TSheetRect RenderedBounds(const TWasFile& document, int number) {

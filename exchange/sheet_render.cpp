@@ -26,10 +26,10 @@ void TSheetStrip::Render(const TWasFile& document, const TSheetLayout& layout, i
   RunOrdered(
       left.size(), jobs,
       [&](std::size_t k) {
-        const int i = r.First + static_cast<int>(k);
-        const TSheetRect& source = layout.Cells[i].Source;
+        const TSheetCell& cell = layout.Cells[r.First + static_cast<int>(k)];
+        const TSheetRect& source = cell.Source;
         TRaster32 frame(layout.FrameWidth, layout.FrameHeight);
-        RenderFrame(document, i, frame);
+        RenderFrame(document, cell.Image, frame);
         for (int64_t y = 0; y < source.H; ++y)
           std::memcpy(cells_.Pixel(left[k], static_cast<int>(y)),
                       frame.Pixel(static_cast<int>(source.X), static_cast<int>(source.Y + y)),

@@ -32,8 +32,8 @@ function readBack(gl, width, height, rect) {
   return { pixels: btoa(text), outside };
 }
 
-// c: {width, height, x, y, files: [{key, image, data, directions, frames, rect}]}. For each
-// file and direction: the frames' names as the engine plays them at 100 ms steps, and what each
+// c: {width, height, x, y, files: [{key, image, data, animations, frames, rect}]}. For each
+// file and animation: the frames' names as the engine plays them at 100 ms steps, and what each
 // one draws.
 async function runPhaser(c, snippet) {
   let scene;
@@ -62,8 +62,8 @@ async function runPhaser(c, snippet) {
   for (const f of c.files) snippet.createAnimations(scene, f.key);
   const results = [];
   for (const f of c.files)
-    for (let d = 0; d < f.directions; d++) {
-      const sprite = snippet.place(scene, f.key, d, c.x, c.y);
+    for (const animation of f.animations) {
+      const sprite = snippet.place(scene, f.key, animation, c.x, c.y);
       const frames = [];
       for (let i = 0; i < f.frames; i++) {
         game.step(time, i === 0 ? 0 : 100);
@@ -94,8 +94,8 @@ async function runPixi(c, snippet) {
   for (const f of c.files) sheets.push(await snippet.load(f.data, f.key));
   const results = [];
   c.files.forEach((f, n) => {
-    for (let d = 0; d < f.directions; d++) {
-      const sprite = snippet.place(sheets[n], f.key, d, c.x, c.y);
+    for (const animation of f.animations) {
+      const sprite = snippet.place(sheets[n], animation, c.x, c.y);
       app.stage.addChild(sprite);
       sprite.play();
       const frames = [];

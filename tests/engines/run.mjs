@@ -15,11 +15,18 @@ fs.rmSync(work, { recursive: true, force: true });
 fs.mkdirSync(work);
 
 const forms = ['aseprite', 'atlas'];
+// Each variant's options for a sprite file's header. "pages" keeps pages small enough that a
+// direction's frames wrap onto two rows or more and the directions go on over several pages.
 const variants = [
-  { name: 'plain', options: [], scale: 1 },
-  { name: 'trim', options: ['--trim'], scale: 1 },
-  { name: 'padding', options: ['--padding', '2'], scale: 1 },
-  { name: 'scale', options: ['--scale', '2'], scale: 2 },
+  { name: 'plain', options: () => [], scale: 1 },
+  { name: 'trim', options: () => ['--trim'], scale: 1 },
+  { name: 'padding', options: () => ['--padding', '2'], scale: 1 },
+  { name: 'scale', options: () => ['--scale', '2'], scale: 2 },
+  {
+    name: 'pages',
+    options: (h) => ['--max-size', String(Math.max(2 * h.width, Math.ceil(h.frames / 2) * h.height))],
+    scale: 1,
+  },
 ];
 
 let failures = 0;
@@ -142,57 +149,96 @@ async function launch() {
   });
 }
 
-// The frame name each engine gives frame i of direction d.
-function frameName(engine, form, sprite, d, i) {
-  if (form === 'atlas') return `${sprite.key}_${d}_${i}`;
-  const index = String(d * sprite.header.frames + i);
-  return engine === 'pixi' ? `${sprite.key}/${index}` : index;
+// The pages wastool wrote for sprite in folder: [{key, image, data}], key naming the page.
+function pagesOf(folder, sprite) {
+  const one = path.join(folder, `${sprite.key}.json`);
+  if (fs.existsSync(one)) return [{ key: sprite.key, name: sprite.key }];
+  const pages = [];
+  while (fs.existsSync(path.join(folder, `${sprite.key}-${pages.length}.json`)))
+    pages.push({ key: `${sprite.key}-${pages.length}`, name: `${sprite.key}-${pages.length}` });
+  return pages;
+}
+
+// A page's animations in order, each with its direction and the name each engine gives its
+// frame i.
+function animationsOf(data, form, engine, page, sprite) {
+  const direction = (name) => Number(name.slice(sprite.key.length + 1));
+  if (form === 'atlas')
+    return Object.keys(data.animations).map((name) => ({
+      name,
+      direction: direction(name),
+      frame: (i) => `${name}_${i}`,
+    }));
+  return data.meta.frameTags.map((tag) => ({
+    name: tag.name,
+    direction: direction(tag.name),
+    frame: (i) => (engine === 'pixi' ? `${page.key}/${tag.from + i}` : String(tag.from + i)),
+  }));
 }
 
 async function checkSheets(open, sprites, tgas, base) {
   let worst = 0;
   for (const form of forms)
     for (const variant of variants) {
-      const folder = path.join(work, 'out', `${form}-${variant.name}`);
+      const name = `${form}-${variant.name}`;
+      const folder = path.join(work, 'out', name);
       const s = variant.scale, margin = 4;
       const x = margin + Math.max(...sprites.map((p) => p.header.keyX * s));
       const y = margin + Math.max(...sprites.map((p) => p.header.keyY * s));
       const c = { x, y, files: [] };
       c.width = x + margin + Math.max(...sprites.map((p) => (p.header.width - p.header.keyX) * s));
       c.height = y + margin + Math.max(...sprites.map((p) => (p.header.height - p.header.keyY) * s));
-      for (const sprite of sprites) {
-        const data = path.join(folder, `${sprite.key}.json`);
-        tool('png', '--sheet', '--out', folder, '--data', data, '--data-format', form,
-          ...variant.options, sprite.file);
+      const pages = sprites.map((sprite) => {
         const { header } = sprite;
-        c.files.push({
-          key: sprite.key,
-          image: `${base}/out/${form}-${variant.name}/${sprite.key}.png`,
-          data: `${base}/out/${form}-${variant.name}/${sprite.key}.json`,
-          directions: header.sprites,
-          frames: header.frames,
-          rect: { x: x - header.keyX * s, y: y - header.keyY * s, w: header.width * s,
-            h: header.height * s },
-        });
-      }
+        tool('png', '--sheet', '--out', folder, '--data', path.join(folder, `${sprite.key}.json`),
+          '--data-format', form, ...variant.options(header), sprite.file);
+        const found = pagesOf(folder, sprite);
+        if (variant.name === 'pages' && header.sprites > 1)
+          check(found.length > 1, `${name}: ${sprite.key} takes ${found.length} page`);
+        for (const page of found)
+          c.files.push({
+            key: page.key,
+            image: `${base}/out/${name}/${page.name}.png`,
+            data: `${base}/out/${name}/${page.name}.json`,
+            frames: header.frames,
+            rect: { x: x - header.keyX * s, y: y - header.keyY * s, w: header.width * s,
+              h: header.height * s },
+            sprite,
+            json: JSON.parse(fs.readFileSync(path.join(folder, `${page.name}.json`), 'utf8')),
+          });
+        return found;
+      });
       for (const engine of ['phaser', 'pixi']) {
-        const what = `${engine}, ${form}, ${variant.name}`;
+        const what = `${engine}, ${name}`;
+        const files = c.files.map((f) => ({
+          ...f,
+          animations: animationsOf(f.json, form, engine, f, f.sprite),
+        }));
+        const sent = { ...c, files: files.map(({ sprite, json, ...f }) => ({
+          ...f, animations: f.animations.map((a) => a.name) })) };
         const page = await open();
-        const results = await page.evaluate((e, f, cc) => window.runCase(e, f, cc), engine, form, c);
+        const results = await page.evaluate((e, f, cc) => window.runCase(e, f, cc), engine, form, sent);
         let n = 0;
-        sprites.forEach((sprite, p) => {
-          for (let d = 0; d < sprite.header.sprites; d++, n++)
-            results[n].forEach((frame, i) => {
-              const where = `${what}: ${sprite.key} direction ${d} frame ${i}`;
-              check(frame.name === frameName(engine, form, sprite, d, i),
-                `${where} plays frame ${frame.name}`);
+        const played = new Map(sprites.map((sprite) => [sprite, new Set()]));
+        for (const f of files)
+          for (const animation of f.animations) {
+            const p = sprites.indexOf(f.sprite);
+            played.get(f.sprite).add(animation.direction);
+            results[n++].forEach((frame, i) => {
+              const where = `${what}: ${animation.name} frame ${i}`;
+              check(frame.name === animation.frame(i), `${where} plays frame ${frame.name}`);
               check(frame.outside === 0, `${where} draws ${frame.outside} pixels outside its frame`);
-              const most = difference(Buffer.from(frame.pixels, 'base64'), tgas[p][d][i], s);
+              const most = difference(Buffer.from(frame.pixels, 'base64'),
+                tgas[p][animation.direction][i], s);
               worst = Math.max(worst, most);
               check(most <= 1, `${where} differs from the TGA export by up to ${most}`);
             });
-        });
+          }
+        for (const [sprite, directions] of played)
+          check(directions.size === sprite.header.sprites,
+            `${what}: ${sprite.key} has animations for ${directions.size} directions`);
       }
+      check(pages.every((p) => p.length > 0), `${name}: a sprite file without data`);
     }
   console.log(`sheets: the largest difference from the TGA export, premultiplied: ${worst}`);
 }

@@ -86,16 +86,22 @@ TSheetDataFormat DataFormatOf(const TParsedArgs& args) {
   throw EUsage("--data-format must be aseprite or atlas");
 }
 
-// --trim, --padding and --data of a sheet for inputs; raises EUsage where they do not fit.
+// Larger pages than this are refused by the output size check anyway.
+constexpr long long kMaxPageSize = 1 << 30;
+
+// --trim, --padding, --max-size and --data of a sheet for inputs; raises EUsage where they do
+// not fit.
 TSheetRequest SheetRequestOf(const TParsedArgs& args, const std::vector<TInputFile>& inputs) {
   TSheetRequest request{args.Has("--trim"), 0, ScaleOf(args), args.Value("--data"),
                         DataFormatOf(args)};
   if (const auto padding = args.Value("--padding"))
     request.Padding = static_cast<int>(ParseInteger(*padding, 0, kMaxSheetPadding, "--padding"));
+  if (const auto maxSize = args.Value("--max-size"))
+    request.MaxSize = ParseInteger(*maxSize, 0, kMaxPageSize, "--max-size");
   if (args.Has("--data-format") && !request.Data) throw EUsage("--data-format goes with --data");
   if (!args.Has("--sheet")) {
-    if (request.Trim || request.Data || args.Has("--padding"))
-      throw EUsage("--trim, --padding and --data go with --sheet");
+    if (request.Trim || request.Data || args.Has("--padding") || args.Has("--max-size"))
+      throw EUsage("--trim, --padding, --max-size and --data go with --sheet");
   } else if (request.Data && inputs.size() != 1) {
     throw EUsage("--data describes one sheet, but " + std::to_string(inputs.size()) +
                  " sprite files were given");
@@ -118,23 +124,25 @@ int RunPng(const TParsedArgs& args, TToolContext& context) {
   }
   RefuseOutputClashes(inputs, [&](const TInputFile& input) { return OutputBase(input, folder); });
   return ProcessFileParts(inputs, context,
-                          [&](std::size_t i, std::string&, const TFileParts& parts) {
+                          [&](std::size_t i, std::string& out, const TFileParts& parts) {
                             CheckInput(inputs[i]);
                             TWasFile document;
                             LoadSprite(document, inputs[i].Path);
                             const std::string base = OutputBase(inputs[i], folder);
                             if (folder) CreateParentFolder(base);
-                            if (sheet)
-                              ExportSheet(document, base, request, parts);
-                            else
+                            if (sheet) {
+                              if (const auto note = ExportSheet(document, base, request, parts))
+                                out = inputs[i].Path + ": " + *note + "\n";
+                            } else {
                               ExportImages(document, base, scale, parts);
+                            }
                           });
 }
 
 constexpr std::array kTgaOptions{kJobsOption};
-constexpr std::array kPngOptions{
-    Valued("--out"), Flag("--sheet"),     Valued("--data"), Valued("--data-format"),
-    Flag("--trim"),  Valued("--padding"), kScaleOption,     kJobsOption};
+constexpr std::array kPngOptions{Valued("--out"),         Flag("--sheet"),      Valued("--data"),
+                                 Valued("--data-format"), Valued("--max-size"), Flag("--trim"),
+                                 Valued("--padding"),     kScaleOption,         kJobsOption};
 
 }  // namespace
 
@@ -152,7 +160,7 @@ const TCommand kTgaCommand{
 const TCommand kPngCommand{
     "png", "export every image (or one sheet a file) as a PNG file",
     "usage: wastool png [--out DIR] [--sheet [--data FILE.json [--data-format aseprite|atlas]]\n"
-    "                   [--trim] [--padding N]] [--scale K] [-j N] PATH...\n"
+    "                   [--trim] [--padding N] [--max-size N]] [--scale K] [-j N] PATH...\n"
     "\n"
     "Writes every image of each sprite file as a PNG file with alpha, with the same pixels\n"
     "and names as the TGA export (hero0000.png). Each file takes the smallest colour type\n"
@@ -173,6 +181,11 @@ const TCommand kPngCommand{
     "  --trim       with --sheet: cut each cell to the image's drawn pixels (an image with\n"
     "               none keeps a 1 x 1 transparent cell); rows stay one sprite each\n"
     "  --padding N  with --sheet: N transparent pixels between cells (0 to 64, default 0)\n"
+    "  --max-size N with --sheet: no page wider or taller than N pixels (default 4096, what\n"
+    "               many phones' GPUs can hold; 0 for no limit). A sprite's cells wrap onto\n"
+    "               more rows where a row would be wider, and the sprites go on onto further\n"
+    "               pages where a page would be taller; a sprite never spans two pages, and one\n"
+    "               that does not fit a page is an error that names it\n"
     "  --scale K    enlarge K times (1 to 16), repeating pixels\n"
     "  -j, --jobs N workers (default: one per core); with fewer files than workers, the\n"
     "               images of a file are shared out too, with the same files as one worker\n"
@@ -185,6 +198,11 @@ const TCommand kPngCommand{
     "can play in one game. Rectangles are in enlarged pixels; meta.image is the sheet's path\n"
     "from the data file's folder, plain, with a warning for a name holding \"#\", \"?\" or\n"
     "\"%\", which loaders that resolve it as a URL misread.\n"
+    "\n"
+    "A sheet of several pages is written as hero-0.png, hero-1.png ..., each with its own data\n"
+    "file named after FILE with -0, -1 ... before its extension, whose frames and tags hold\n"
+    "that page's sprites; pages and data files of an earlier run beyond the new ones are\n"
+    "removed. wastool says in a line on standard output when a sheet wrapped or paged.\n"
     "\n"
     "aseprite: frames is an array, each frame named by its index (\"0\", \"1\" ...); one frame\n"
     "tag a sprite gives its cells (from, to), and the slice \"key\" gives for every cell the\n"

@@ -37,7 +37,7 @@ TPngColours SheetColours(const TWasFile& document, const TSheetLayout& layout,
       layout.Cells.size(), parts.Jobs,
       [&](std::size_t n) {
         TRaster32 frame(layout.FrameWidth, layout.FrameHeight);
-        RenderFrame(document, static_cast<int>(n), frame);
+        RenderFrame(document, layout.Cells[n].Image, frame);
         const TSheetRect& source = layout.Cells[n].Source;
         perImage[n] = std::make_unique<TPngColours>();
         for (int64_t y = source.Y; y < source.Y + source.H; ++y)
@@ -75,42 +75,96 @@ void CheckDataPath(const std::string& data, const std::string& sheet, const std:
     throw EUsage("--data " + data + " would replace the sprite file");
 }
 
-void ExportSheet(const TWasFile& document, const std::string& base, const TSheetRequest& request,
-                 const TFileParts& parts) {
-  const TSheetLayout layout = LayOutSheet(document, request.Trim, request.Scale, request.Padding);
+std::string PagePath(const std::string& path, int page) {
+  const fs::path p(path);
+  const fs::path name = p.stem().string() + "-" + std::to_string(page) + p.extension().string();
+  return (p.parent_path() / name).string();
+}
+
+namespace {
+
+// One page of the sheet into file, counting its images as done into progress.
+void WritePage(const TWasFile& document, const TSheetLayout& layout, const TFileParts& parts,
+               std::size_t imagesBefore, std::size_t images, TOutputFile& file) {
   const TPngColours colours = SheetColours(document, layout, parts);
   TSheetLines lines(document, layout, parts.Jobs);
   std::vector<uint8_t> line(4 * static_cast<std::size_t>(layout.Width));
-  const std::string sheetPath = SheetPath(base);
-  // The sheet and its data take their names only once both are complete.
-  TOutputFile file(sheetPath);
   // A row of cells counts as done once its last line is handed over.
-  std::size_t rowsDone = 0, imagesDone = 0;
+  std::size_t rowsDone = 0, imagesDone = imagesBefore;
   WritePng({static_cast<int>(layout.Width), static_cast<int>(layout.Height), 4,
             [&](int y) {
               for (; rowsDone < layout.Rows.size() &&
                      layout.Rows[rowsDone].Top + layout.Rows[rowsDone].Height <= y + 1;
                    ++rowsDone) {
                 imagesDone += static_cast<std::size_t>(layout.Rows[rowsDone].Count);
-                if (parts.Progress) parts.Progress(imagesDone, layout.Cells.size());
+                if (parts.Progress) parts.Progress(imagesDone, images);
               }
               lines.Line(y, line.data());
               return static_cast<const uint8_t*>(line.data());
             }},
            colours, [&](std::span<const uint8_t> bytes) { file.Write(bytes); });
   file.Close();
-  std::optional<TOutputFile> data;
-  if (request.Data) {
-    // A name that is not UTF-8 keeps its place, its stray bytes shown as U+FFFD.
-    const std::string text =
-        JsonText(SheetData(layout, document.GetHeader(), fs::path(base).filename().string(),
-                           DataImageName(sheetPath, *request.Data), request.Format),
-                 2) +
-        "\n";
-    data.emplace(*request.Data);
-    data->Write(text.data(), text.size());
-    data->Close();
+}
+
+// Removes the pages numbered from first on that an earlier run left, with their data files.
+void RemoveEarlierPages(const std::string& base, const std::optional<std::string>& data,
+                        int first) {
+  for (int page = first;; ++page) {
+    bool found = false;
+    for (const std::string& path :
+         {PagePath(SheetPath(base), page), data ? PagePath(*data, page) : std::string()}) {
+      std::error_code error;
+      if (path.empty() || !fs::is_regular_file(fs::symlink_status(path, error))) continue;
+      found = true;
+      if (!fs::remove(path, error) || error)
+        throw Exception("cannot remove the earlier page \"" + path + "\": " + error.message());
+    }
+    if (!found) return;
   }
-  file.Commit();
-  if (data) data->Commit();
+}
+
+}  // namespace
+
+std::optional<std::string> ExportSheet(const TWasFile& document, const std::string& base,
+                                       const TSheetRequest& request, const TFileParts& parts) {
+  const TSheetPages sheet =
+      LayOutSheetPages(document, request.Trim, request.Scale, request.Padding, request.MaxSize);
+  const std::vector<TSheetLayout>& pages = sheet.Pages;
+  const bool paged = pages.size() > 1;
+  const std::size_t images = document.GetImages().size();
+  std::vector<std::unique_ptr<TOutputFile>> files;
+  std::vector<std::string> sheetPaths;
+  std::size_t imagesBefore = 0;
+  for (std::size_t k = 0; k < pages.size(); ++k) {
+    const int page = static_cast<int>(k);
+    sheetPaths.push_back(paged ? PagePath(SheetPath(base), page) : SheetPath(base));
+    files.push_back(std::make_unique<TOutputFile>(sheetPaths.back()));
+    WritePage(document, pages[k], parts, imagesBefore, images, *files.back());
+    imagesBefore += pages[k].Cells.size();
+  }
+  if (request.Data)
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+      const std::string path = paged ? PagePath(*request.Data, static_cast<int>(k)) : *request.Data;
+      // A name that is not UTF-8 keeps its place, its stray bytes shown as U+FFFD.
+      const std::string text =
+          JsonText(SheetData(pages[k], document.GetHeader(), fs::path(base).filename().string(),
+                             DataImageName(sheetPaths[k], path), request.Format),
+                   2) +
+          "\n";
+      files.push_back(std::make_unique<TOutputFile>(path));
+      files.back()->Write(text.data(), text.size());
+      files.back()->Close();
+    }
+  // Every page and data file takes its name only once all are complete.
+  for (const auto& file : files) file->Commit();
+  RemoveEarlierPages(base, request.Data, paged ? static_cast<int>(pages.size()) : 0);
+  if (!paged && !sheet.Wrapped) return std::nullopt;
+  std::string note = "the sheet ";
+  if (sheet.Wrapped) note += "wraps sprites onto more rows";
+  if (sheet.Wrapped && paged) note += " and ";
+  if (paged)
+    note += "takes " + std::to_string(pages.size()) + " pages, " +
+            fs::path(sheetPaths.front()).filename().string() + " to " +
+            fs::path(sheetPaths.back()).filename().string();
+  return note + " (--max-size " + std::to_string(request.MaxSize) + ")";
 }

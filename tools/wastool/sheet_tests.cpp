@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -340,6 +341,101 @@ TEST_F(TSheetOptionsTest, ASheetNameThatUrlsMisreadIsWarnedOf) {
   }
 }
 
+// The pixels of rect in image.
+std::vector<uint8_t> Block(const TRaster32& image, const TSheetRect& rect) {
+  std::vector<uint8_t> bytes;
+  for (int64_t y = rect.Y; y < rect.Y + rect.H; ++y) {
+    const uint8_t* row = image.Pixel(static_cast<int>(rect.X), static_cast<int>(y));
+    bytes.insert(bytes.end(), row, row + 4 * rect.W);
+  }
+  return bytes;
+}
+
+// The names of the files in folder, sorted.
+std::vector<std::string> FileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(TSheetOptionsTest, ASheetOfSeveralPagesHoldsTheCellsOfOneAndRemovesEarlierPages) {
+  // 12 sprites x 4 frames of 88 x 94.
+  const std::string ring = temp_.Path("ring_12.was");
+  fs::copy_file(fs::path(WASTOOL_SAMPLES_DIR) / "ring_12.was", ring);
+  const std::string one = temp_.Path("one");
+  ASSERT_EQ(RunTool({"png", "--sheet", "--max-size", "0", "--data", one + "/ring_12.json", "--out",
+                     one, ring})
+                .Status,
+            kExitOk);
+  const TRaster32 whole = ReadPng(one + "/ring_12.png");
+  const json wholeData = json::parse(ReadBytes(one + "/ring_12.json"));
+
+  const std::string out = temp_.Path("out");
+  const std::string data = out + "/ring_12.json";
+  // 188 pixels hold two cells a row and one sprite a page.
+  TRunResult run =
+      RunTool({"png", "--sheet", "--max-size", "188", "--data", data, "--out", out, ring});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_EQ(run.Out, ring +
+                         ": the sheet wraps sprites onto more rows and takes 12 pages, "
+                         "ring_12-0.png to ring_12-11.png (--max-size 188)\n");
+  std::vector<std::string> expected;
+  for (int k = 0; k < 12; ++k) {
+    expected.push_back("ring_12-" + std::to_string(k) + ".json");
+    expected.push_back("ring_12-" + std::to_string(k) + ".png");
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FileNames(out), expected);
+  for (int k = 0; k < 12; ++k) {
+    SCOPED_TRACE("page " + std::to_string(k));
+    const std::string page = out + "/ring_12-" + std::to_string(k);
+    const json pageData = json::parse(ReadBytes(page + ".json"));
+    const TRaster32 sheet = ReadPng(page + ".png");
+    EXPECT_EQ(pageData.at("meta").at("image"), "ring_12-" + std::to_string(k) + ".png");
+    EXPECT_EQ(pageData.at("meta").at("size").at("w"), sheet.Width());
+    EXPECT_LE(sheet.Width(), 188);
+    EXPECT_LE(sheet.Height(), 188);
+    const json& tags = pageData.at("meta").at("frameTags");
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].at("name"), "ring_12_" + std::to_string(k));
+    EXPECT_EQ(tags[0].at("from"), 0);
+    EXPECT_EQ(tags[0].at("to"), 3);
+    ASSERT_EQ(pageData.at("frames").size(), 4u);
+    for (int f = 0; f < 4; ++f) {
+      const json& frame = pageData.at("frames")[f];
+      const json& same = wholeData.at("frames")[4 * k + f];
+      EXPECT_EQ(frame.at("spriteSourceSize"), same.at("spriteSourceSize"));
+      EXPECT_EQ(Block(sheet, RectOf(frame.at("frame"))), Block(whole, RectOf(same.at("frame"))))
+          << "frame " << f;
+    }
+  }
+
+  // A run of fewer pages removes the pages beyond them, and one page takes the plain names.
+  run = RunTool({"png", "--sheet", "--max-size", "400", "--data", data, "--out", out, ring});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_EQ(run.Out, ring +
+                         ": the sheet takes 3 pages, ring_12-0.png to ring_12-2.png "
+                         "(--max-size 400)\n");
+  EXPECT_EQ(FileNames(out),
+            (std::vector<std::string>{"ring_12-0.json", "ring_12-0.png", "ring_12-1.json",
+                                      "ring_12-1.png", "ring_12-2.json", "ring_12-2.png"}));
+  run = RunTool({"png", "--sheet", "--data", data, "--out", out, ring});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(FileNames(out), (std::vector<std::string>{"ring_12.json", "ring_12.png"}));
+}
+
+TEST_F(TSheetOptionsTest, ASpriteThatFitsNoPageFailsTheFileAndWritesNothing) {
+  const std::string ring = temp_.Path("ring_12.was");
+  fs::copy_file(fs::path(WASTOOL_SAMPLES_DIR) / "ring_12.was", ring);
+  const TRunResult run = RunTool({"png", "--sheet", "--max-size", "100", ring});
+  EXPECT_EQ(run.Status, kExitFailure);
+  EXPECT_EQ(run.Err, ring + ": sprite 0 (88 x 376 pixels) does not fit a page of 100 x 100\n");
+  EXPECT_EQ(FileNames(temp_.Path()), (std::vector<std::string>{"ring_12.was"}));
+}
+
 TEST_F(TSheetOptionsTest, OptionsThatDoNotFitAreUsageErrors) {
   const std::string hero = WriteSprite(temp_.Path("set/hero.was"), SampleSource());
   const std::string orc = WriteSprite(temp_.Path("set/orc.was"), FramesSource(2));
@@ -356,6 +452,8 @@ TEST_F(TSheetOptionsTest, OptionsThatDoNotFitAreUsageErrors) {
       {"png", "--sheet", "--data", temp_.Path("set/hero.png"), hero},
       {"png", "--sheet", "--data", hero, hero},
       {"png", "--sheet", "--data-format", "atlas", hero},
+      {"png", "--max-size", "100", hero},
+      {"png", "--sheet", "--max-size", "-1", hero},
       {"png", "--sheet", "--data", data, "--data-format", "json-hash", hero},
   };
   for (const auto& args : cases) {

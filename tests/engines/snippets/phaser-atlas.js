@@ -15,6 +15,6 @@ export function createAnimations(scene, key) {
     });
 }
 
-export function place(scene, key, direction, x, y) {
-  return scene.add.sprite(x, y, key).play(`${key}_${direction}`); // key point at (x, y)
+export function place(scene, key, animation, x, y) {
+  return scene.add.sprite(x, y, key).play(animation); // "hero_0", its key point at (x, y)
 }

@@ -4,8 +4,8 @@ export async function load(data, key) {
   return PIXI.Assets.load({ src: data, data: { cachePrefix: `${key}/` } });
 }
 
-export function place(sheet, key, direction, x, y) {
-  const tag = sheet.data.meta.frameTags.find((t) => t.name === `${key}_${direction}`);
+export function place(sheet, animation, x, y) {
+  const tag = sheet.data.meta.frameTags.find((t) => t.name === animation); // "hero_0"
   const frames = [];
   for (let i = tag.from; i <= tag.to; i++)
     frames.push({ texture: sheet.textures[i], time: sheet.data.frames[i].duration });

@@ -3,8 +3,8 @@ export async function load(data) {
   return PIXI.Assets.load(data); // a Spritesheet with textures and animations
 }
 
-export function place(sheet, key, direction, x, y) {
-  const textures = sheet.animations[`${key}_${direction}`];
+export function place(sheet, animation, x, y) {
+  const textures = sheet.animations[animation]; // "hero_0"
   const sprite = new PIXI.AnimatedSprite(textures.map((texture) => ({ texture, time: 100 })));
   sprite.updateAnchor = true; // follow each frame's anchor: the key point
   sprite.position.set(x, y);
