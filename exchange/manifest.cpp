@@ -81,8 +81,9 @@ class TFields {
   std::string Path(const std::string& key) const {
     return field_.empty() ? key : field_ + "." + key;
   }
+  // The manifest as a whole is named "the manifest".
   [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-    throw Exception(name_ + ": " + field + ": " + what);
+    throw Exception(name_ + ": " + (field.empty() ? "the manifest" : field) + ": " + what);
   }
 
  private:

@@ -30,19 +30,23 @@ void RewriteInPlace(const std::string& path, const std::string& target, const st
   off_t size = 0;
   for (const auto& part : parts) size += static_cast<off_t>(part.size());
   if (size > existing.st_size)
-    throw Exception("无法保存文件“" + path + "”：" +
-                    (existing.st_nlink > 1 ? "文件另有硬链接" : "文件所在的文件夹不可写") +
-                    "，而新内容比原文件长");
+    throw Exception(FileErrorText(
+        TFileAction::Save, path,
+        std::string(
+            existing.st_nlink > 1
+                ? InMessageLanguage("文件另有硬链接", "the file has other hard links")
+                : InMessageLanguage("文件所在的文件夹不可写", "its folder cannot be written to")) +
+            InMessageLanguage("，而新内容比原文件长", ", and the new content is longer")));
   // The blocks are already the file's, so a full disk cannot cut the new content short.
   const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) ThrowFileError("无法写入文件", path, errno);
+  if (fd < 0) ThrowFileError(TFileAction::Write, path, errno);
   int error = 0;
   for (const auto& part : parts)
     if (error == 0 && !WriteAll(fd, part.data(), part.size())) error = errno;
   if (error == 0 && ::ftruncate(fd, size) != 0) error = errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) ThrowFileError("无法写入文件", path, error);
+  if (error != 0) ThrowFileError(TFileAction::Write, path, error);
 }
 
 // The name with ASCII letters in lower case, as the mask compares them.
@@ -73,18 +77,19 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) ThrowFileError("无法打开文件", path, errno);
+  if (fd < 0) ThrowFileError(TFileAction::Open, path, errno);
   std::vector<uint8_t> bytes;
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
     ::close(fd);
-    ThrowFileError("无法读取文件", path, error);
+    ThrowFileError(TFileAction::Read, path, error);
   }
   if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    if (S_ISDIR(info.st_mode)) ThrowFileError("无法读取文件", path, EISDIR);
-    throw Exception("无法读取文件“" + path + "”：这不是普通文件");
+    if (S_ISDIR(info.st_mode)) ThrowFileError(TFileAction::Read, path, EISDIR);
+    throw Exception(FileErrorText(TFileAction::Read, path,
+                                  InMessageLanguage("这不是普通文件", "it is not a regular file")));
   }
   bytes.reserve(static_cast<std::size_t>(info.st_size));
   uint8_t chunk[1 << 16];
@@ -94,7 +99,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
-      ThrowFileError("无法读取文件", path, error);
+      ThrowFileError(TFileAction::Read, path, error);
     }
     if (got == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + got);

@@ -49,12 +49,16 @@ bool IsEntry(const std::string& path) {
 }  // namespace
 
 EOutputExists::EOutputExists(const std::string& path, bool meanwhile)
-    : Exception((meanwhile ? "无法写入文件“" : "无法创建文件“") + path + "”：文件已存在"),
+    : Exception(FileErrorText(meanwhile ? TFileAction::Write : TFileAction::Create, path,
+                              InMessageLanguage("文件已存在", "it exists"))),
       path_(path),
       meanwhile_(meanwhile) {}
 
 EOutputBusy::EOutputBusy(const std::string& path, const std::string& temporary)
-    : Exception("无法创建文件“" + path + "”：另一个程序正在写入它（“" + temporary + "”）"),
+    : Exception(
+          FileErrorText(TFileAction::Create, path,
+                        InMessageLanguage("另一个程序正在写入它（", "another run writes it (") +
+                            temporary + InMessageLanguage("）", ")"))),
       path_(path),
       temporary_(temporary) {}
 
@@ -63,10 +67,10 @@ std::string FollowLinks(const std::string& path) {
   for (int depth = 0;; ++depth) {
     struct stat info {};
     if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-    if (depth == kMaxLinkDepth) ThrowFileError("无法创建文件", path, ELOOP);
+    if (depth == kMaxLinkDepth) ThrowFileError(TFileAction::Create, path, ELOOP);
     std::error_code error;
     const std::filesystem::path target = std::filesystem::read_symlink(current, error);
-    if (error) ThrowFileError("无法创建文件", path, error.value());
+    if (error) ThrowFileError(TFileAction::Create, path, error.value());
     current = target.is_absolute() ? target.string() : FolderOf(current) + target.string();
   }
 }
@@ -77,12 +81,12 @@ TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
   if (keep && !options_.Exclusive && IsEntry(path_)) throw EOutputExists(path_, false);
   struct stat existing {};
   const bool exists = ::stat(path_.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) ThrowFileError("无法创建文件", path_, EISDIR);
+  if (exists && S_ISDIR(existing.st_mode)) ThrowFileError(TFileAction::Create, path_, EISDIR);
   if (exists && !S_ISREG(existing.st_mode)) {
     // A device or FIFO (/dev/stdout to a pipe too) cannot be replaced by a file: it takes the
     // bytes as they come.
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) ThrowFileError("无法创建文件", path_, errno);
+    if (fd_ < 0) ThrowFileError(TFileAction::Create, path_, errno);
     return;
   }
   target_ = FollowLinks(path_);
@@ -101,7 +105,8 @@ TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
     const std::string taken = std::move(temporary_);
     temporary_.clear();
     if (error == EEXIST && options_.Exclusive) throw EOutputBusy(path_, taken);
-    if (error != EEXIST || attempt == kNameAttempts) ThrowFileError("无法创建文件", path_, error);
+    if (error != EEXIST || attempt == kNameAttempts)
+      ThrowFileError(TFileAction::Create, path_, error);
   }
   // An exclusive output looks once it holds its name, so that a rival that just committed is seen.
   if (keep && options_.Exclusive && IsEntry(path_)) {
@@ -117,19 +122,19 @@ TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
   if (::fchmod(fd_, existing.st_mode & 07777) != 0) {
     const int error = errno;
     Discard();
-    ThrowFileError("无法创建文件", path_, error);
+    ThrowFileError(TFileAction::Create, path_, error);
   }
 }
 
 TOutputFile::~TOutputFile() { Discard(); }
 
 void TOutputFile::Write(const void* data, std::size_t size) {
-  if (fd_ < 0) ThrowFileError("无法写入文件", path_, EBADF);
-  if (!WriteAll(fd_, data, size)) ThrowFileError("无法写入文件", path_, errno);
+  if (fd_ < 0) ThrowFileError(TFileAction::Write, path_, EBADF);
+  if (!WriteAll(fd_, data, size)) ThrowFileError(TFileAction::Write, path_, errno);
 }
 
 void TOutputFile::Close() {
-  if (fd_ < 0) ThrowFileError("无法写入文件", path_, EBADF);
+  if (fd_ < 0) ThrowFileError(TFileAction::Write, path_, EBADF);
   int error = 0;
   if (!temporary_.empty() && options_.Sync == TOutputSync::ToDisk && ::fsync(fd_) != 0)
     error = errno;
@@ -138,13 +143,13 @@ void TOutputFile::Close() {
   closed_ = true;
   if (error != 0) {
     Discard();
-    ThrowFileError("无法写入文件", path_, error);
+    ThrowFileError(TFileAction::Write, path_, error);
   }
 }
 
 void TOutputFile::Commit() {
   if (fd_ >= 0) Close();
-  if (!closed_) ThrowFileError("无法写入文件", path_, EBADF);
+  if (!closed_) ThrowFileError(TFileAction::Write, path_, EBADF);
   closed_ = false;
   if (temporary_.empty()) return;
   const bool keep = options_.Replace == TOutputReplace::Never;
@@ -153,7 +158,7 @@ void TOutputFile::Commit() {
   if (error != 0) {
     Discard();
     if (keep && error == EEXIST) throw EOutputExists(path_, true);
-    ThrowFileError("无法写入文件", path_, error);
+    ThrowFileError(TFileAction::Write, path_, error);
   }
   UnregisterTemporary(temporary_.c_str());
   temporary_.clear();

@@ -1,46 +1,84 @@
 #include "platform/system_error.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/error.h"
 
-std::string SystemErrorText(int error) {
-  switch (error) {
-    case ENOENT:
-      return "文件或文件夹不存在";
-    case EACCES:
-    case EPERM:
-      return "没有访问权限";
-    case ENOSPC:
-    case EDQUOT:
-      return "磁盘空间不足";
-    case EROFS:
-      return "磁盘是只读的";
-    case EISDIR:
-      return "这是一个文件夹";
-    case ENOTDIR:
-      return "路径中有一项不是文件夹";
-    case ELOOP:
-      return "符号链接的层数太多";
-    case EFBIG:
-      return "文件太大";
-    case ENAMETOOLONG:
-      return "文件名太长";
-    case EMFILE:
-    case ENFILE:
-      return "打开的文件太多";
-    case EIO:
-      return "输入输出错误";
-    default: {
-      char buffer[256];
-      // The GNU strerror_r, which returns the text (in buffer or a static string).
-      const char* text = ::strerror_r(error, buffer, sizeof buffer);
-      return std::string(text) + "（错误 " + std::to_string(error) + "）";
-    }
-  }
+namespace {
+
+std::atomic<TMessageLanguage> gLanguage{TMessageLanguage::Chinese};
+
+struct TCause {
+  int Error;
+  const char* Chinese;
+  const char* English;
+};
+
+constexpr TCause kCauses[] = {
+    {ENOENT, "文件或文件夹不存在", "no such file or folder"},
+    {EACCES, "没有访问权限", "permission denied"},
+    {EPERM, "没有访问权限", "permission denied"},
+    {ENOSPC, "磁盘空间不足", "the disk is full"},
+    {EDQUOT, "磁盘空间不足", "the disk is full"},
+    {EROFS, "磁盘是只读的", "the disk is read-only"},
+    {EISDIR, "这是一个文件夹", "it is a folder"},
+    {ENOTDIR, "路径中有一项不是文件夹", "a part of the path is not a folder"},
+    {ELOOP, "符号链接的层数太多", "too many levels of symbolic links"},
+    {EFBIG, "文件太大", "the file is too large"},
+    {ENAMETOOLONG, "文件名太长", "the file name is too long"},
+    {EMFILE, "打开的文件太多", "too many open files"},
+    {ENFILE, "打开的文件太多", "too many open files"},
+    {EIO, "输入输出错误", "input/output error"},
+};
+
+// Longer names are cut in messages: far beyond any real path, short enough to read.
+constexpr std::size_t kMaxQuotedBytes = 512;
+
+}  // namespace
+
+std::string ShortName(const std::string& name) {
+  if (name.size() <= kMaxQuotedBytes) return name;
+  std::size_t end = kMaxQuotedBytes;
+  // Back to the start of a character: continuation bytes are 10xxxxxx.
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end) + "…";
 }
 
-void ThrowFileError(const std::string& what, const std::string& path, int error) {
-  throw Exception(what + "“" + path + "”：" + SystemErrorText(error));
+void SetMessageLanguage(TMessageLanguage language) { gLanguage = language; }
+TMessageLanguage MessageLanguage() { return gLanguage; }
+
+const char* InMessageLanguage(const char* chinese, const char* english) {
+  return gLanguage == TMessageLanguage::English ? english : chinese;
+}
+
+std::string SystemErrorText(int error) {
+  for (const TCause& cause : kCauses)
+    if (cause.Error == error) return InMessageLanguage(cause.Chinese, cause.English);
+  char buffer[256];
+  // The GNU strerror_r, which returns the text (in buffer or a static string).
+  const char* text = ::strerror_r(error, buffer, sizeof buffer);
+  return std::string(text) + InMessageLanguage("（错误 ", " (error ") + std::to_string(error) +
+         InMessageLanguage("）", ")");
+}
+
+std::string FileErrorText(TFileAction action, const std::string& path, const std::string& cause) {
+  struct TVerb {
+    const char* Chinese;
+    const char* English;
+  };
+  constexpr TVerb kVerbs[] = {{"无法打开文件", "open"},
+                              {"无法读取文件", "read"},
+                              {"无法创建文件", "create"},
+                              {"无法写入文件", "write"},
+                              {"无法保存文件", "save"}};
+  const TVerb& verb = kVerbs[static_cast<int>(action)];
+  if (gLanguage == TMessageLanguage::English)
+    return std::string("cannot ") + verb.English + " \"" + ShortName(path) + "\": " + cause;
+  return verb.Chinese + ("“" + ShortName(path) + "”：") + cause;
+}
+
+void ThrowFileError(TFileAction action, const std::string& path, int error) {
+  throw Exception(FileErrorText(action, path, SystemErrorText(error)));
 }

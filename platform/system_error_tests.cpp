@@ -9,21 +9,37 @@
 
 namespace {
 
-TEST(SystemErrorText, NamesCommonCausesInChineseAndOthersWithTheSystemsTextAndNumber) {
-  const std::pair<int, const char*> common[] = {
-      {ENOENT, "文件或文件夹不存在"}, {EACCES, "没有访问权限"},
-      {ENOSPC, "磁盘空间不足"},       {EROFS, "磁盘是只读的"},
-      {EISDIR, "这是一个文件夹"},     {ENOTDIR, "路径中有一项不是文件夹"},
-      {ELOOP, "符号链接的层数太多"},  {EFBIG, "文件太大"},
-      {ENAMETOOLONG, "文件名太长"},   {EMFILE, "打开的文件太多"},
-      {EIO, "输入输出错误"}};
-  for (const auto& [error, text] : common) {
-    SCOPED_TRACE(error);
-    EXPECT_EQ(SystemErrorText(error), text);
+TEST(SystemErrorText, NamesCommonCausesInTheMessageLanguageAndOthersWithTheSystemsText) {
+  const struct {
+    int Error;
+    const char* Chinese;
+    const char* English;
+  } kCommon[] = {{ENOENT, "文件或文件夹不存在", "no such file or folder"},
+                 {EACCES, "没有访问权限", "permission denied"},
+                 {ENOSPC, "磁盘空间不足", "the disk is full"},
+                 {EROFS, "磁盘是只读的", "the disk is read-only"},
+                 {EISDIR, "这是一个文件夹", "it is a folder"},
+                 {ENOTDIR, "路径中有一项不是文件夹", "a part of the path is not a folder"},
+                 {ELOOP, "符号链接的层数太多", "too many levels of symbolic links"},
+                 {EFBIG, "文件太大", "the file is too large"},
+                 {ENAMETOOLONG, "文件名太长", "the file name is too long"},
+                 {EMFILE, "打开的文件太多", "too many open files"},
+                 {EIO, "输入输出错误", "input/output error"}};
+  for (const auto& cause : kCommon) {
+    SCOPED_TRACE(cause.Error);
+    EXPECT_EQ(SystemErrorText(cause.Error), cause.Chinese);
+    SetMessageLanguage(TMessageLanguage::English);
+    EXPECT_EQ(SystemErrorText(cause.Error), cause.English);
+    SetMessageLanguage(TMessageLanguage::Chinese);
   }
   EXPECT_EQ(SystemErrorText(ENOTTY), std::string(std::strerror(ENOTTY)) + "（错误 25）");
-  EXPECT_EQ(MessageOf([] { ThrowFileError("无法写入文件", "a/b.tga", ENOSPC); }),
+  EXPECT_EQ(MessageOf([] { ThrowFileError(TFileAction::Write, "a/b.tga", ENOSPC); }),
             "无法写入文件“a/b.tga”：磁盘空间不足");
+  SetMessageLanguage(TMessageLanguage::English);
+  EXPECT_EQ(SystemErrorText(ENOTTY), std::string(std::strerror(ENOTTY)) + " (error 25)");
+  EXPECT_EQ(MessageOf([] { ThrowFileError(TFileAction::Write, "a/b.tga", ENOSPC); }),
+            "cannot write \"a/b.tga\": the disk is full");
+  SetMessageLanguage(TMessageLanguage::Chinese);
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ TEST(TProgramTest, ExitStatusAndOrderedOutputWithoutAProgressBarWhenNotATerminal
     WriteSprite(temp.Path("set/s" + std::to_string(10 + i) + ".was"), FramesSource(1 + i % 3));
   WriteText(temp.Path("set/s15.was"), "broken");
   EXPECT_EQ(RunProgram(temp, "png -j 4 '" + temp.Path("set") + "'"), 1);
-  EXPECT_EQ(Text(temp.Path("err.txt")), temp.Path("set/s15.was") + ": 错误的文件标识！\n");
+  EXPECT_EQ(
+      Text(temp.Path("err.txt")),
+      temp.Path("set/s15.was") + ": 错误的文件标识！ (not a sprite file: its tag is not \"SP\")\n");
   EXPECT_EQ(RunProgram(temp, "info -j 4 '" + temp.Path("set") + "'"), 1);
   const std::string out = Text(temp.Path("out.txt"));
   std::size_t at = 0;

@@ -5,6 +5,7 @@
 #include "exchange/json.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
+#include "tools/wastool/loader_glosses.h"
 #include "tools/wastool/runner.h"
 
 namespace {
@@ -60,7 +61,7 @@ TJson HeaderJson(const TWasFile& document, bool images, const std::string& path)
     throw;
   } catch (const EWasImageError& error) {
     out += JsonText({{"path", path},
-                     {"error", error.what()},
+                     {"error", WithLoaderGlosses(error.what())},
                      {"image", error.ImageNumber()},
                      {"sprite", error.Sprite()},
                      {"frame", error.Frame()}});

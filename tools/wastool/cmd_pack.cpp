@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/memory_budget.h"
 #include "platform/output_file.h"
+#include "platform/system_error.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
 #include "tools/wastool/runner.h"
@@ -29,18 +30,22 @@ void CheckPngFiles(const fs::path& folder, const TManifest& manifest) {
     const std::string& file = manifest.Images[i].File;
     named.insert(file);
     if (!FileExists((folder / file).string()))
-      throw Exception((folder / file).string() + ": missing (the manifest names it for image " +
-                      std::to_string(i) + ")");
+      throw Exception(ShortName((folder / file).string()) +
+                      ": missing (the manifest names it for image " + std::to_string(i) + ")");
   }
   for (const std::string& file : ListFiles(folder.string(), "*.png"))
     if (!named.count(file))
-      throw Exception((folder / file).string() +
+      throw Exception(ShortName((folder / file).string()) +
                       ": not named by the manifest; remove it or name it there");
 }
 
 // --base: the file that was unpacked, which must have the manifest's counts.
 void LoadBase(TWasFile& base, const std::string& path, const TManifest& manifest) {
-  LoadSprite(base, path);
+  try {
+    LoadSprite(base, path);
+  } catch (const Exception& error) {
+    throw Exception(path + ": " + error.what());
+  }
   if (base.GetSpriteCount() != manifest.Header.SpriteCount ||
       base.GetFrameCount() != manifest.Header.FrameCount)
     throw Exception(path + ": has " + std::to_string(base.GetSpriteCount()) + " sprites x " +

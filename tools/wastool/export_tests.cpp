@@ -99,7 +99,9 @@ TEST_F(TExportTest, ABadFileFailsAloneAndTheOthersAreExported) {
     SCOPED_TRACE(command);
     const TRunResult run = RunTool({command, temp_.Path("set")});
     EXPECT_EQ(run.Status, kExitFailure);
-    EXPECT_EQ(run.Err, temp_.Path("set/b.was") + ": 错误的文件版本，请与作者联系！\n");
+    EXPECT_EQ(run.Err,
+              temp_.Path("set/b.was") +
+                  ": 错误的文件版本，请与作者联系！ (a header size this program does not know)\n");
     const std::string extension = std::string(".") + command;
     EXPECT_TRUE(fs::exists(temp_.Path("set/a0000" + extension)));
     EXPECT_TRUE(fs::exists(temp_.Path("set/c0000" + extension)));

@@ -65,15 +65,21 @@ TEST_F(TInfoTest, InvalidFilesGetTheLoadersMessageInJsonAndOnStandardError) {
   const TRunResult run = RunTool({"info", "--json", good, bad, broken});
   EXPECT_EQ(run.Status, kExitFailure);
   EXPECT_NE(run.Out.find("\"path\":\"" + good + "\",\"headerSize\":12"), std::string::npos);
-  EXPECT_NE(run.Out.find("{\"path\":\"" + bad + "\",\"error\":\"错误的文件标识！\"}"),
-            std::string::npos);
-  EXPECT_NE(run.Out.find("{\"path\":\"" + broken +
-                         "\",\"error\":\"第0行遇到错误数据啦！\",\"image\":4,\"sprite\":1,"
-                         "\"frame\":1}"),
-            std::string::npos)
+  EXPECT_NE(
+      run.Out.find(
+          "{\"path\":\"" + bad +
+          "\",\"error\":\"错误的文件标识！ (not a sprite file: its tag is not \\\"SP\\\")\"}"),
+      std::string::npos);
+  EXPECT_NE(
+      run.Out.find(
+          "{\"path\":\"" + broken +
+          "\",\"error\":\"第0行遇到错误数据啦！ (bad data in row 0)\",\"image\":4,\"sprite\":1,"
+          "\"frame\":1}"),
+      std::string::npos)
       << run.Out;
-  EXPECT_EQ(run.Err, bad + ": 错误的文件标识！\n" + broken +
-                         ": image 4 (sprite 1, frame 1): 第0行遇到错误数据啦！\n");
+  EXPECT_EQ(run.Err,
+            bad + ": 错误的文件标识！ (not a sprite file: its tag is not \"SP\")\n" + broken +
+                ": image 4 (sprite 1, frame 1): 第0行遇到错误数据啦！ (bad data in row 0)\n");
 }
 
 TEST_F(TInfoTest, FoldersAreSearchedRecursivelyInSortedOrder) {
@@ -115,7 +121,7 @@ TEST_F(TInfoTest, AWalkFailsForADanglingLinkAndEndsALoopWithoutAFailure) {
   const TRunResult dangling = RunTool({"info", temp_.Path("set")});
   EXPECT_EQ(dangling.Status, kExitFailure);
   EXPECT_EQ(dangling.Err,
-            temp_.Path("set/b.was") + ": cannot follow this link: 文件或文件夹不存在\n");
+            temp_.Path("set/b.was") + ": cannot follow this link: no such file or folder\n");
 }
 
 }  // namespace

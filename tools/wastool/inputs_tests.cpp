@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/system_error.h"
 #include "platform/testing/child_process.h"
 #include "tools/wastool/testing/wastool_test_support.h"
 
@@ -22,6 +23,8 @@ TEST(InputsTest, AnUnreadableOrEmptyFolderArgumentGivesItsOwnReason) {
   // As the unprivileged user, one line an input.
   const std::string lines = RunInChild(
       [&] {
+        // In the tool's language.
+        SetMessageLanguage(TMessageLanguage::English);
         std::string text;
         for (const TInputFile& input : CollectInputs({temp.Path("closed"), temp.Path("empty")}))
           text += input.Path.substr(temp.Path().size() + 1) + ": " + input.Error + "\n";
@@ -29,7 +32,7 @@ TEST(InputsTest, AnUnreadableOrEmptyFolderArgumentGivesItsOwnReason) {
       },
       {.Unprivileged = true});
   EXPECT_EQ(lines,
-            "closed: cannot read this folder: 没有访问权限\n"
+            "closed: cannot read this folder: permission denied\n"
             "empty: no .was, .wap or .tcp file in this folder\n");
   ::chmod(temp.Path("closed").c_str(), 0755);
 }

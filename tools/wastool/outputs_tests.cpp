@@ -133,7 +133,7 @@ TEST_F(OutputsTest, AWriteFailingPartWayLeavesNoFileOfAnyOutputKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Run({c.args, kClosed, err_, 4096}), 1);
-    EXPECT_NE(Err().find(c.failing + "”：文件太大"), std::string::npos) << Err();
+    EXPECT_NE(Err().find(c.failing + "\": the file is too large"), std::string::npos) << Err();
     EXPECT_EQ(Entries(in), (std::vector<std::string>{"hero.was", "swap.wpal"}));
     EXPECT_EQ(Entries(out), std::vector<std::string>{});
     // Without the limit the same run writes its output.
@@ -182,7 +182,8 @@ TEST_F(OutputsTest, AnUnpackFailingPartWayTakesBackTheImagesItWrote) {
           return run.Status == 1 ? run.Err : "status " + std::to_string(run.Status);
         },
         {.FileSizeLimit = 4096});
-    EXPECT_NE(err.find(c.folder + "/hero0002.png”：文件太大"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.folder + "/hero0002.png\": the file is too large"), std::string::npos)
+        << err;
     if (c.left) {
       EXPECT_EQ(Entries(c.folder), *c.left);
     } else {
@@ -318,7 +319,7 @@ TEST_F(OutputsTest, StandardOutputThatCannotTakeTheTextFails) {
   ASSERT_GE(full, 0);
   EXPECT_EQ(Run({{"palette", sprite}, full, err_}), 1);
   ::close(full);
-  EXPECT_EQ(Err(), "wastool: cannot write to standard output: 磁盘空间不足\n");
+  EXPECT_EQ(Err(), "wastool: cannot write to standard output: the disk is full\n");
 
   EXPECT_EQ(Run({{"info", sprite}, kClosed, err_}), 1);
   EXPECT_EQ(Err(), "wastool: cannot write to standard output: it is closed\n");

@@ -1,5 +1,7 @@
 // pack of new sprites from frames, and every bad input refused with nothing written.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -382,6 +384,52 @@ TEST_F(TBadInputTest, UnpackWarnsOfThePngFilesThatPackWouldRefuse) {
   fs::remove(folder + "/reference.png");
   fs::remove(folder + "/SKETCH.PNG");
   EXPECT_EQ(RunTool({"pack", "-o", temp_.Path("o.was"), folder}).Status, kExitOk);
+}
+
+TEST_F(TBadInputTest, MessagesAreInEnglishNameTheirFileAndCutLongNames) {
+  const std::string notSprite = temp_.Path("not.was");
+  WriteText(notSprite, "GIF89a and more bytes than a header");
+  const std::string empty = temp_.Path("empty");
+  fs::create_directory(empty);
+  const std::string fifo = temp_.Path("frame.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string longName(4000, 'n');
+  const struct {
+    const char* Name;
+    std::function<void()> Prepare;
+    std::vector<std::string> Args;
+    std::string Err;
+  } kCases[] = {
+      {"a broken base",
+       [] {},
+       {"pack", "--base", notSprite, "-o", temp_.Path("o.was"), folder_},
+       "wastool: " + notSprite + ": 错误的文件标识！ (not a sprite file: its tag is not \"SP\")\n"},
+      {"no manifest",
+       [] {},
+       {"pack", "-o", temp_.Path("o.was"), empty},
+       "wastool: cannot open \"" + empty + "/manifest.json\": no such file or folder\n"},
+      {"a frame that is no regular file",
+       [] {},
+       {"pack", "--grid", "1x1", "--key", "0,0", "-o", temp_.Path("o.was"), fifo},
+       "wastool: cannot read \"" + fifo + "\": it is not a regular file\n"},
+      {"a long file name",
+       [&] { EditManifest([&](TJson& json) { json["images"][0]["file"] = longName + ".png"; }); },
+       {"pack", "-o", temp_.Path("o.was"), folder_},
+       "wastool: " + (folder_ + "/" + longName).substr(0, 512) +
+           "…: missing (the manifest names "
+           "it for image 0)\n"},
+      {"a manifest that is no object",
+       [&] { WriteText(folder_ + "/manifest.json", "[1]"); },
+       {"pack", "-o", temp_.Path("o.was"), folder_},
+       "wastool: " + folder_ + "/manifest.json: the manifest: needs an object\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    c.Prepare();
+    const TRunResult run = RunTool(c.Args);
+    EXPECT_EQ(run.Status, kExitFailure);
+    EXPECT_EQ(run.Err, c.Err);
+  }
 }
 
 }  // namespace

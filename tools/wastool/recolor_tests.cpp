@@ -104,7 +104,11 @@ TEST_F(TRecolorTest, PicksAndPresetFilesThatDoNotFitAreRefused) {
        preset_,
        kExitFailure,
        path_ + ": segment 1 has no preset 2 (it has 2)\n"},
-      {{}, bad, kExitFailure, path_ + ": " + bad + ": 这可不是有效的调色板配置文件哦！\n"},
+      {{},
+       bad,
+       kExitFailure,
+       path_ + ": " + bad +
+           ": 这可不是有效的调色板配置文件哦！ (not a valid palette preset file)\n"},
       {{"--pick", "1"}, preset_, kExitUsage, ""},
       {{"--pick", "a:1"}, preset_, kExitUsage, ""},
   };

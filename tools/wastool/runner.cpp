@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/output_file.h"
 #include "platform/system_memory.h"
+#include "tools/wastool/loader_glosses.h"
 #include "tools/wastool/progress.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::string CurrentErrorMessage() {
            "\" is being written by another run (or one that was killed left \"" +
            error.Temporary() + "\", to be removed then)";
   } catch (const std::exception& error) {
-    return error.what();
+    return WithLoaderGlosses(error.what());
   }
 }
 

@@ -314,7 +314,7 @@ TEST_F(TSheetOptionsTest, ASheetWhoseDataCannotBeWrittenLeavesTheEarlierSheetAnd
         return RunTool({"png", "--sheet", "--data", data, hero}).Err;
       },
       {.FileSizeLimit = 600});
-  EXPECT_NE(err.find(data + "”：文件太大"), std::string::npos) << err;
+  EXPECT_NE(err.find(data + "\": the file is too large"), std::string::npos) << err;
   EXPECT_EQ(ReadBytes(temp_.Path("hero.png")), sheet);
   EXPECT_EQ(ReadBytes(data), before);
   std::vector<std::string> names;

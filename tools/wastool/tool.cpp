@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "tools/wastool/commands.h"
 #include "tools/wastool/runner.h"
 
@@ -64,6 +65,8 @@ bool AsksForHelp(std::span<const std::string> args) {
 }  // namespace
 
 int RunWastool(std::span<const std::string> args, TToolContext& context) {
+  // The tool speaks English, the messages of the file layer and the system's causes too.
+  SetMessageLanguage(TMessageLanguage::English);
   if (args.empty()) {
     PrintOverview(context.Err);
     return kExitUsage;

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// message with a short English gloss in parentheses after each of the sprite and preset loaders'
+// fixed Chinese messages in it, which stay as they are for the scripts that match them.
+std::string WithLoaderGlosses(std::string message);
