@@ -114,6 +114,52 @@ BENCHMARK(BM_TgaFolder)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealT
 void BM_InfoFolder(benchmark::State& state) { RunTool(state, {"info", "--json"}); }
 BENCHMARK(BM_InfoFolder)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Many small files: 300 walking figures of 8 directions x 3 frames of 48 x 48, 7,200 images,
+// in one folder or spread over 15 subfolders. The outputs go where the inputs are laid out, so
+// the second shows what the file system's lock on one folder costs the first.
+constexpr int kSmallFiles = 300;
+constexpr int kSmallFolders = 15;
+
+void WriteSmallFiles(const TBenchFolder& made, bool spread) {
+  for (int i = 0; i < kSmallFiles; ++i) {
+    const std::string folder = spread ? "part" + std::to_string(i % kSmallFolders) + "/" : "";
+    fs::create_directories(made.Path("in/" + folder));
+    WriteSprite(made.Path("in/" + folder + "figure" + std::to_string(i) + ".was"),
+                FigureSprite({48, 3, i}));
+  }
+}
+
+const TBenchFolder& SmallFiles(bool spread) {
+  static const TBenchFolder one("wastool-bench-small",
+                                [](const TBenchFolder& made) { WriteSmallFiles(made, false); });
+  static const TBenchFolder many("wastool-bench-small-spread",
+                                 [](const TBenchFolder& made) { WriteSmallFiles(made, true); });
+  return spread ? many : one;
+}
+
+void BM_PngManySmallFiles(benchmark::State& state, bool spread) {
+  const TBenchFolder& folder = SmallFiles(spread);
+  RunOn(state, {"png", "--out", folder.Path("out")}, folder.Path("in"));
+  state.counters["files/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * kSmallFiles * 8 * 3), benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_PngManySmallFiles, OneFolder, false)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PngManySmallFiles, FifteenFolders, true)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // One file of 8 directions x 30 frames of 400 x 400; jobs 1 against 0 gives the speed-up of one
 // big file on this machine.
 const TBenchFolder& BigFile() {
