@@ -7,6 +7,7 @@
 #include "exchange/json.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/system_error.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ class TFields {
   const TJson& Member(const std::string& key) const {
     const auto it = value_.find(key);
     if (it == value_.end()) Fail(Path(key), "is missing");
+    read_.insert(key);
     return *it;
   }
   TFields Object(const std::string& key) const { return TFields(Member(key), Path(key), name_); }
@@ -60,6 +62,7 @@ class TFields {
   bool Flag(const std::string& key) const {
     const auto it = value_.find(key);
     if (it == value_.end()) return false;
+    read_.insert(key);
     if (!it->is_boolean()) Fail(Path(key), "needs true or false");
     return it->get<bool>();
   }
@@ -81,6 +84,13 @@ class TFields {
   std::string Path(const std::string& key) const {
     return field_.empty() ? key : field_ + "." + key;
   }
+  // A warning for each key of the object that nothing read.
+  void WarnOfUnread(std::vector<std::string>& warnings) const {
+    for (const auto& item : value_.items())
+      if (!read_.contains(item.key()))
+        warnings.push_back(name_ + ": " + ShortName(Path(item.key())) +
+                           ": not a field that pack reads; it is left out");
+  }
   // The manifest as a whole is named "the manifest".
   [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
     throw Exception(name_ + ": " + (field.empty() ? "the manifest" : field) + ": " + what);
@@ -90,7 +100,63 @@ class TFields {
   const TJson& value_;
   std::string field_;
   const std::string& name_;
+  mutable std::set<std::string> read_;
 };
+
+// Where the JSON parser is: each open object with its current key, each open list with the
+// number of its entries so far.
+struct TLevel {
+  bool List = false;
+  std::size_t Entries = 0;
+  std::string Key;
+  std::set<std::string> Keys;
+};
+
+// The field the parser is at, as error messages name fields: "images[2].keyX".
+std::string FieldPath(const std::vector<TLevel>& levels) {
+  std::string path;
+  for (const TLevel& level : levels) {
+    if (level.List)
+      path += "[" + std::to_string(level.Entries) + "]";
+    else if (!level.Key.empty())
+      path += (path.empty() ? "" : ".") + level.Key;
+  }
+  return path;
+}
+
+// Parses text, raising an error naming the first key that one object holds twice.
+TJson ParseWithoutDuplicates(std::string_view text, const std::string& name) {
+  std::vector<TLevel> levels;
+  std::string duplicate;
+  const auto entryDone = [&] {
+    if (!levels.empty() && levels.back().List) ++levels.back().Entries;
+  };
+  TJson json = TJson::parse(text, [&](int, TJson::parse_event_t event, TJson& parsed) {
+    switch (event) {
+      case TJson::parse_event_t::object_start:
+      case TJson::parse_event_t::array_start:
+        levels.emplace_back().List = event == TJson::parse_event_t::array_start;
+        break;
+      case TJson::parse_event_t::key:
+        levels.back().Key = parsed.get<std::string>();
+        if (!levels.back().Keys.insert(levels.back().Key).second && duplicate.empty())
+          duplicate = FieldPath(levels);
+        break;
+      case TJson::parse_event_t::object_end:
+      case TJson::parse_event_t::array_end:
+        levels.pop_back();
+        entryDone();
+        break;
+      case TJson::parse_event_t::value:
+        entryDone();
+        break;
+    }
+    return true;
+  });
+  if (!duplicate.empty())
+    throw Exception(name + ": " + ShortName(duplicate) + ": appears twice; keep one of them");
+  return json;
+}
 
 uint16_t Word(const TFields& fields, const std::string& key, int64_t low) {
   return static_cast<uint16_t>(fields.Integer(key, low, kMaxWord));
@@ -178,10 +244,11 @@ std::string ManifestText(const TManifest& manifest) {
   return JsonText(json, 2) + "\n";
 }
 
-TManifest ReadManifest(std::string_view text, const std::string& name) {
+TManifest ReadManifest(std::string_view text, const std::string& name,
+                       std::vector<std::string>* warnings) {
   TJson json;
   try {
-    json = TJson::parse(text);
+    json = ParseWithoutDuplicates(text, name);
   } catch (const TJson::exception& error) {
     throw Exception(name + ": not JSON (" + error.what() + ")");
   }
@@ -219,17 +286,25 @@ TManifest ReadManifest(std::string_view text, const std::string& name) {
   const TJson& images = root.Array("images", count);
   std::set<std::string> files;
   manifest.Images.reserve(count);
+  std::vector<std::string> unread;
   for (std::size_t i = 0; i < count; ++i) {
     const TFields image(images[i], "images[" + std::to_string(i) + "]", name);
     manifest.Images.push_back(ReadImage(image, manifest));
     if (!files.insert(manifest.Images.back().File).second)
       image.Fail(image.Path("file"), "names the file of an earlier image");
+    image.WarnOfUnread(unread);
+  }
+  if (warnings) {
+    root.WarnOfUnread(*warnings);
+    header.WarnOfUnread(*warnings);
+    canvas.WarnOfUnread(*warnings);
+    warnings->insert(warnings->end(), unread.begin(), unread.end());
   }
   return manifest;
 }
 
-TManifest ReadManifestFile(const std::string& path) {
+TManifest ReadManifestFile(const std::string& path, std::vector<std::string>* warnings) {
   const std::vector<uint8_t> text = ReadWholeFile(path);
   return ReadManifest(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                      path);
+                      path, warnings);
 }

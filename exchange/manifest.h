@@ -47,8 +47,11 @@ struct TManifest {
 std::string ManifestText(const TManifest& manifest);
 
 // Reads manifest text; name is the file it came from. Every field is checked: an error names the
-// file and the field. What it returns is a manifest that ManifestText writes back as it was read.
-TManifest ReadManifest(std::string_view text, const std::string& name);
+// file and the field, and a key that one object holds twice is one. What it returns is a
+// manifest that ManifestText writes back as it was read. Each key that is no field of the
+// manifest gets a warning in warnings, when given.
+TManifest ReadManifest(std::string_view text, const std::string& name,
+                       std::vector<std::string>* warnings = nullptr);
 
 // Reads the manifest file at path.
-TManifest ReadManifestFile(const std::string& path);
+TManifest ReadManifestFile(const std::string& path, std::vector<std::string>* warnings = nullptr);

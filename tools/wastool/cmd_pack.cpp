@@ -23,15 +23,21 @@ namespace {
 
 constexpr int64_t kMaxWord = 65535;
 
-// Every PNG file of folder is one that manifest names, and every one it names is there.
+// Every PNG file of folder is one that manifest names, and every one it names is there, in the
+// folder: a symbolic link to a file outside it is refused, as a name with a folder part is.
 void CheckPngFiles(const fs::path& folder, const TManifest& manifest) {
   std::set<std::string> named;
+  const std::string inside = ResolvedPath(folder.string()) + "/";
   for (std::size_t i = 0; i < manifest.Images.size(); ++i) {
     const std::string& file = manifest.Images[i].File;
     named.insert(file);
-    if (!FileExists((folder / file).string()))
-      throw Exception(ShortName((folder / file).string()) +
-                      ": missing (the manifest names it for image " + std::to_string(i) + ")");
+    const std::string path = (folder / file).string();
+    if (!FileExists(path))
+      throw Exception(ShortName(path) + ": missing (the manifest names it for image " +
+                      std::to_string(i) + ")");
+    if (!ResolvedPath(path).starts_with(inside))
+      throw Exception(ShortName(path) + ": a link to \"" + ShortName(ResolvedPath(path)) +
+                      "\", outside the folder; pack reads only the folder's own files");
   }
   for (const std::string& file : ListFiles(folder.string(), "*.png"))
     if (!named.count(file))
@@ -64,9 +70,10 @@ uint64_t HeldBytes(const std::string& png, const TManifest& manifest) {
                                        static_cast<uint64_t>(manifest.CanvasHeight);
 }
 
+// Packs the unpacked folder; the manifest's warnings are added to warnings.
 std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std::string>& basePath,
-                                bool dither, unsigned jobs) {
-  const TManifest manifest = ReadManifestFile((folder / kManifestName).string());
+                                bool dither, unsigned jobs, std::vector<std::string>& warnings) {
+  const TManifest manifest = ReadManifestFile((folder / kManifestName).string(), &warnings);
   CheckPngFiles(folder, manifest);
   TWasFile base;
   TPalette basePalette{};
@@ -158,9 +165,12 @@ int RunPack(const TParsedArgs& args, TToolContext& context) {
 
   if (!force && FileExists(output))
     throw Exception("\"" + output + "\" exists; give --force to replace it");
+  std::vector<std::string> warnings;
   const std::vector<uint8_t> bytes =
       grid ? PackFrames(args, dither)
-           : PackFolder(args.Positionals().front(), basePath, dither, context.Jobs);
+           : PackFolder(args.Positionals().front(), basePath, dither, context.Jobs, warnings);
+  for (const std::string& warning : warnings)
+    context.Err << "wastool: warning: " << warning << '\n';
   // A sprite file is the user's work, so it is on the disk before it takes its name.
   WriteWholeFile(output, bytes,
                  {.Sync = TOutputSync::ToDisk,

@@ -432,4 +432,59 @@ TEST_F(TBadInputTest, MessagesAreInEnglishNameTheirFileAndCutLongNames) {
   }
 }
 
+TEST_F(TBadInputTest, OneRuleForEveryRouteToAFileAndEveryKey) {
+  const std::string manifest = folder_ + "/manifest.json";
+  const std::vector<uint8_t> bytes = ReadBytes(manifest);
+  const std::string text(bytes.begin(), bytes.end());
+  // The text with the first "from" replaced by "to".
+  auto edited = [&](const std::string& from, const std::string& to) {
+    std::string copy = text;
+    copy.replace(copy.find(from), from.size(), to);
+    return copy;
+  };
+  const std::string out = temp_.Path("o.was");
+
+  // A file outside the folder is refused by a link as by a name with a folder part.
+  fs::rename(folder_ + "/hero0000.png", temp_.Path("outside.png"));
+  fs::create_symlink("../outside.png", folder_ + "/hero0000.png");
+  TRunResult run = RunTool({"pack", "-o", out, folder_});
+  EXPECT_EQ(run.Status, kExitFailure);
+  EXPECT_EQ(run.Err, "wastool: " + folder_ + "/hero0000.png: a link to \"" +
+                         temp_.Path("outside.png") +
+                         "\", outside the folder; pack reads only the folder's own files\n");
+  fs::remove(folder_ + "/hero0000.png");
+  fs::rename(temp_.Path("outside.png"), folder_ + "/hero0000.png");
+
+  const struct {
+    const char* From;
+    const char* To;
+    const char* Field;
+  } kTwice[] = {
+      {"\"keyX\": 8,", "\"keyX\": 8, \"keyX\": 9,", "header.keyX"},
+      {"\"frameY\": 5", "\"frameY\": 5, \"frameY\": 5", "canvas.frameY"},
+      {"\"missing\": true", "\"missing\": true, \"missing\": false", "images[4].missing"}};
+  for (const auto& twice : kTwice) {
+    SCOPED_TRACE(twice.Field);
+    WriteText(manifest, edited(twice.From, twice.To));
+    run = RunTool({"pack", "-o", out, folder_});
+    EXPECT_EQ(run.Status, kExitFailure);
+    EXPECT_EQ(run.Err,
+              "wastool: " + manifest + ": " + twice.Field + ": appears twice; keep one of them\n");
+  }
+  EXPECT_FALSE(fs::exists(out));
+
+  // Unknown keys are named and left out.
+  std::string unknown = edited("\"version\": 1,", "\"version\": 1, \"comment\": \"mine\",");
+  unknown.insert(unknown.find("\"file\""), "\"tint\": 3, ");
+  WriteText(manifest, unknown);
+  run = RunTool({"pack", "--base", input_, "-o", out, folder_});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_EQ(run.Err, "wastool: warning: " + manifest +
+                         ": comment: not a field that pack reads; it is left out\n"
+                         "wastool: warning: " +
+                         manifest +
+                         ": images[0].tint: not a field that pack reads; it is left out\n");
+  EXPECT_EQ(ReadBytes(out), ReadBytes(input_));
+}
+
 }  // namespace
