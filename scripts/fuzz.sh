@@ -13,14 +13,18 @@ processes=${2:-1}
 build=${FUZZ_BUILD:-build/fuzz}
 targets=(was_load preset encoder png_read manifest)
 
+# zlib and libpng built with the fuzzer's instrumentation, so that coverage reaches inside them.
+libs=$(scripts/fuzz-libs.sh)
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVISTEL_FUZZ=ON -DVISTEL_BENCHMARKS=OFF >/dev/null
+  -DVISTEL_FUZZ=ON -DVISTEL_BENCHMARKS=OFF \
+  -DZLIB_INCLUDE_DIR="$libs/include" -DZLIB_LIBRARY="$libs/lib/libz.a" \
+  -DPNG_PNG_INCLUDE_DIR="$libs/include" -DPNG_LIBRARY="$libs/lib/libpng16.a" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 # The sprite target saves every file it loads; keep those writes in memory where possible.
 [ -d /dev/shm ] && export TMPDIR=/dev/shm
 
-declare -A extra=([was_load]="-dict=fuzz/was.dict -max_len=8192")
+declare -A extra=([was_load]="-dict=fuzz/was.dict -max_len=8192" [png_read]="-dict=fuzz/png.dict")
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t" "$build/findings/$t" "$build/logs"
