@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include "ui/message_boxes.h"
@@ -10,18 +11,28 @@ namespace {
 // Qt's own texts (standard buttons, file dialogs) in Simplified Chinese, whatever the desktop's
 // language; the program's texts are Chinese already.
 constexpr char kToolkitTranslation[] = "qtbase_zh_CN";
+// The few of Qt's texts that its translation lacks, built into the program.
+constexpr char kOwnTranslation[] = ":/translations/vistel_zh_CN.qm";
+
+void InstallTranslation(QApplication& application, const QString& name, const QString& folder) {
+  auto* translator = new QTranslator(&application);
+  if (translator->load(name, folder))
+    application.installTranslator(translator);
+  else
+    qWarning("%s.qm not found in %s: some of Qt's texts stay in English", qPrintable(name),
+             qPrintable(folder));
+}
 
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName("Vistel2");
-  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  auto* translator = new QTranslator(this);
-  if (translator->load(kToolkitTranslation, folder))
-    installTranslator(translator);
-  else
-    qWarning("%s.qm not found in %s: Qt's dialogs stay in English", kToolkitTranslation,
-             qPrintable(folder));
+  // The user interface's locale, whatever the system's: Qt names file types in it, and the file
+  // dialogs show sizes and dates in it.
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  InstallTranslation(*this, kToolkitTranslation,
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+  InstallTranslation(*this, kOwnTranslation, {});
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

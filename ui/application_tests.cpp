@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractFileIconProvider>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <stdexcept>
@@ -106,6 +111,31 @@ TEST(ApplicationTest, StandardDialogsAndButtonsSpeakChinese) {
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "取消");
     EXPECT_EQ(dialog.windowTitle(), c.Title);
   }
+}
+
+// The file types the dialogs name: those Qt's translation lacks from the program's own, the
+// others in the user interface's locale, whatever the system's.
+TEST(ApplicationTest, FileTypesAreNamedInChinese) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QDir here(folder.path());
+  ASSERT_TRUE(here.mkdir("frames"));
+  QFile bytes(here.filePath("data"));  // bytes no file type claims
+  ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
+  bytes.write(QByteArray("\0\x01\xfe\xff", 4));
+  bytes.close();
+  ASSERT_TRUE(QFile::link(here.filePath("gone.was"), here.filePath("lost.was")));
+  const struct {
+    QString Path, Type;
+  } cases[] = {
+      {QDir::rootPath(), "驱动器"},
+      {here.filePath("frames"), "文件夹"},
+      {here.filePath("lost.was"), "快捷方式"},  // a link to nothing
+      {here.filePath("data"), "未知"},
+  };
+  const QAbstractFileIconProvider types;
+  for (const auto& c : cases)
+    EXPECT_EQ(types.type(QFileInfo(c.Path)), c.Type) << c.Path.toStdString();
 }
 
 }  // namespace

@@ -2,12 +2,38 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 
 namespace {
 
 QString QtPattern(const QString& pattern) { return pattern == "*.*" ? "*" : pattern; }
+
+// The size and date columns of Qt's detail view, columns 1 and 3 of its file model.
+constexpr int kSizeColumn = 1, kDateColumn = 3;
+
+// Qt's file model formats sizes and dates in the system's locale; these cells show them in the
+// user interface's (the default locale). A folder's size cell stays empty.
+class TDetailsInUiLocale : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto* files = qobject_cast<const QFileSystemModel*>(index.model());
+    if (!files || option->text.isEmpty()) return;
+    const QLocale locale;
+    if (index.column() == kSizeColumn)
+      option->text = locale.formattedDataSize(files->size(index));
+    else if (index.column() == kDateColumn)
+      option->text = locale.toString(files->lastModified(index), QLocale::ShortFormat);
+  }
+};
 
 }  // namespace
 
@@ -40,6 +66,10 @@ TFileDialog::TFileDialog(TKind kind, QWidget* owner) : dialog_(new QFileDialog(o
   auto* files = dialog_->findChild<QAbstractItemView*>("listView");
   QObject::connect(nameBox, &QLineEdit::textEdited, files,
                    [files] { files->selectionModel()->clearSelection(); });
+  auto* details = dialog_->findChild<QTreeView*>("treeView");
+  auto* inUiLocale = new TDetailsInUiLocale(details);
+  for (int column : {kSizeColumn, kDateColumn})
+    details->setItemDelegateForColumn(column, inUiLocale);
   // Enter in the name box can end the run while the completion list is open; it closes too.
   QObject::connect(dialog_, &QDialog::finished, nameBox, [nameBox] {
     if (QCompleter* completer = nameBox->completer()) completer->popup()->hide();

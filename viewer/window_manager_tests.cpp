@@ -3,18 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 
 #include "palette/WDialog.h"
@@ -30,6 +40,53 @@
 namespace {
 
 constexpr int kWaitMs = 10000;  // generous: a loaded two-core machine maps windows slowly
+
+// The text a view's delegate puts in a cell, which is what the view draws there. The delegate's
+// initStyleOption is protected; a type derived from it names it for the call.
+QString ShownText(const QAbstractItemView* view, const QModelIndex& index) {
+  struct TDelegate : QStyledItemDelegate {
+    using QStyledItemDelegate::initStyleOption;
+  };
+  const auto* delegate =
+      qobject_cast<const QStyledItemDelegate*>(view->itemDelegateForIndex(index));
+  QStyleOptionViewItem option;
+  (delegate->*&TDelegate::initStyleOption)(&option, index);
+  return option.text;
+}
+
+// Whether the text holds a word in Latin letters: two or more, other than a unit of size.
+bool HasLatinWord(QString text) {
+  text.remove(QRegularExpression("\\b[KMGTPE]iB\\b"));
+  return text.contains(QRegularExpression("[A-Za-z]{2,}"));
+}
+
+// Every text a file dialog shows but the names of files and folders, the paths and the filters:
+// caption, labels, buttons and their tips, the commands of its menus, the column headings, each
+// cell of the shown folder but the names, and the side list's places that are no folder.
+QStringList ShownTexts(QFileDialog* dialog) {
+  QStringList texts{dialog->windowTitle()};
+  for (const QLabel* label : dialog->findChildren<QLabel*>())
+    if (label->isVisible()) texts << label->text();
+  for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+    if (button->isVisible()) texts << button->text() << button->toolTip();
+  for (const QAction* command : dialog->findChildren<QAction*>()) texts << command->text();
+  const auto* details = dialog->findChild<QTreeView*>("treeView");
+  const QAbstractItemModel* files = details->model();
+  for (int column = 0; column < files->columnCount(details->rootIndex()); ++column) {
+    if (details->isColumnHidden(column)) continue;
+    texts << files->headerData(column, Qt::Horizontal).toString();
+    for (int row = 0; column > 0 && row < files->rowCount(details->rootIndex()); ++row)
+      texts << ShownText(details, files->index(row, column, details->rootIndex()));
+  }
+  const auto* places = dialog->findChild<QListView*>("sidebar");
+  for (int row = 0; row < places->model()->rowCount(); ++row) {
+    const QModelIndex place = places->model()->index(row, 0);
+    const QString folder = QFileInfo(place.data(Qt::UserRole + 1).toUrl().toLocalFile()).fileName();
+    if (place.data().toString() != folder) texts << place.data().toString();
+  }
+  texts.removeAll(QString());
+  return texts;
+}
 
 // What a window's frame offers the user besides its close box.
 struct TFrameActions {
@@ -340,6 +397,39 @@ TEST_F(WindowManagerTest, FullPathsTypedInABurstAlwaysOpenAndSave) {
     }
   }
   EXPECT_LT(clock.elapsed(), 60000);
+}
+
+// Every text the open and save dialogs show is Chinese, whatever the system's locale: the type of
+// a folder, a file's size and date in the form of Chinese (China), and no word in Latin letters
+// but in names, paths and filters.
+TEST_F(WindowManagerTest, FileDialogsShowTheirTextsInChinese) {
+  ASSERT_TRUE(QDir(folder_.path()).mkdir("frames"));
+  const QFileInfo sprite(QString::fromStdString(WriteSprite("hero.was", 1, 2)));
+  MyGlobal->OpenFile(sprite.filePath().toStdString());
+  const QLocale china(QLocale::Chinese, QLocale::China);
+  for (QAction* command : {Form1->OpenMenu, Form1->SaveAsMenu}) {
+    SCOPED_TRACE(command->text().toStdString());
+    answerer_.Then([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      dialog->setDirectory(folder_.path());
+      const auto* details = dialog->findChild<QTreeView*>("treeView");
+      const auto cell = [&](const char* name, int column) {
+        const auto* files = qobject_cast<const QFileSystemModel*>(details->model());
+        return ShownText(details,
+                         files->index(QDir(folder_.path()).filePath(name)).siblingAtColumn(column));
+      };
+      // Qt's file model fills in the details from a thread of its own.
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] { return !cell("frames", 2).isEmpty() && !cell("hero.was", 3).isEmpty(); }, kWaitMs));
+      EXPECT_EQ(cell("frames", 2), QStringLiteral("文件夹"));
+      EXPECT_EQ(cell("hero.was", 1), china.formattedDataSize(sprite.size()));
+      EXPECT_EQ(cell("hero.was", 3), china.toString(sprite.lastModified(), QLocale::ShortFormat));
+      for (const QString& text : ShownTexts(dialog))
+        EXPECT_FALSE(HasLatinWord(text)) << text.toStdString();
+      dialog->reject();
+    });
+    command->trigger();
+  }
 }
 
 }  // namespace
