@@ -12,7 +12,7 @@ namespace {
 // language; the program's texts are Chinese already.
 constexpr char kToolkitTranslation[] = "qtbase_zh_CN";
 // The few of Qt's texts that its translation lacks, built into the program.
-constexpr char kOwnTranslation[] = ":/translations/vistel_zh_CN.qm";
+constexpr char kOwnTranslation[] = ":/translations/vistel_zh_CN";
 
 void InstallTranslation(QApplication& application, const QString& name, const QString& folder) {
   auto* translator = new QTranslator(&application);
