@@ -7,6 +7,7 @@
 #include "codecs/gif_frame_plan.h"
 #include "codecs/image_writers.h"
 #include "platform/error.h"
+#include "platform/pixel_word.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ uint8_t LevelValue(int level, int levels) {
   return static_cast<uint8_t>(level * 255 / (levels - 1));
 }
 
-// Blue in bits 0-7, green 8-15, red 16-23, as the pixel's first three bytes.
-uint32_t Key(const uint8_t* pixel) { return pixel[0] | pixel[1] << 8 | pixel[2] << 16; }
+// A pixel's colour, whatever its alpha.
+uint32_t Key(const uint8_t* pixel) { return ReadPixelWord(pixel, 3); }
 
 int WriteToVector(GifFileType* gif, const GifByteType* data, int length) {
   try {
@@ -137,9 +138,7 @@ class TGifEncoder final : public TAnimEncoder {
     const bool exact = keys.size() <= kMaxExactColours;
     out.Colours.push_back({0, 0, 0});
     if (exact) {
-      for (uint32_t key : keys)
-        out.Colours.push_back({static_cast<GifByteType>(key >> 16),
-                               static_cast<GifByteType>(key >> 8), static_cast<GifByteType>(key)});
+      for (uint32_t key : keys) out.Colours.push_back({RedOf(key), GreenOf(key), BlueOf(key)});
     } else {
       for (int r = 0; r < kCubeRed; ++r)
         for (int g = 0; g < kCubeGreen; ++g)

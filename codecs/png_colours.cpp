@@ -1,16 +1,13 @@
 #include "codecs/png_colours.h"
 
-#include <cstring>
+#include "platform/pixel_word.h"
 
 namespace {
 
 constexpr uint64_t kUsed = uint64_t{1} << 32;
 
-bool IsOpaque(uint32_t bgra) { return bgra >> 24 == 255; }
-bool IsGrey(uint32_t bgra) {
-  const uint32_t blue = bgra & 0xFF;
-  return ((bgra >> 8) & 0xFF) == blue && ((bgra >> 16) & 0xFF) == blue;
-}
+bool IsOpaque(uint32_t bgra) { return AlphaOf(bgra) == 255; }
+bool IsGrey(uint32_t bgra) { return GreenOf(bgra) == BlueOf(bgra) && RedOf(bgra) == BlueOf(bgra); }
 
 }  // namespace
 
@@ -53,8 +50,7 @@ void TPngColours::AddPixels(const uint8_t* pixels, int count, int channels) {
   uint32_t last = 0;
   bool any = false;
   for (int x = 0; x < count; ++x, pixels += channels) {
-    uint32_t bgra = 0xFF000000;
-    std::memcpy(&bgra, pixels, static_cast<std::size_t>(channels));
+    const uint32_t bgra = ReadPixelWord(pixels, static_cast<std::size_t>(channels));
     // Neighbouring pixels are mostly the same colour.
     if (any && bgra == last) continue;
     Insert(bgra);

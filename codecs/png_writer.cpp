@@ -2,13 +2,14 @@
 
 #include <png.h>
 
-#include <cstring>
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "codecs/pixel_limit.h"
 #include "platform/error.h"
+#include "platform/pixel_word.h"
 
 namespace {
 
@@ -70,11 +71,6 @@ class TPngStruct {
   png_infop info_ = nullptr;
 };
 
-uint8_t Blue(uint32_t bgra) { return static_cast<uint8_t>(bgra); }
-uint8_t Green(uint32_t bgra) { return static_cast<uint8_t>(bgra >> 8); }
-uint8_t Red(uint32_t bgra) { return static_cast<uint8_t>(bgra >> 16); }
-uint8_t Alpha(uint32_t bgra) { return static_cast<uint8_t>(bgra >> 24); }
-
 int SamplesPerPixel(TPngColourType type) {
   switch (type) {
     case TPngColourType::Indexed:
@@ -98,8 +94,7 @@ void PackRow(const uint8_t* pixels, int width, const TPngColours* colours, uint8
   uint8_t lastIndex = 0;
   if constexpr (Type == TPngColourType::Indexed) lastIndex = colours->IndexOf(0);
   for (int x = 0; x < width; ++x, pixels += Channels) {
-    uint32_t bgra = 0xFF000000;
-    std::memcpy(&bgra, pixels, Channels);
+    const uint32_t bgra = ReadPixelWord(pixels, Channels);
     if constexpr (Type == TPngColourType::Indexed) {
       if (bgra != last) {
         lastIndex = colours->IndexOf(bgra);
@@ -107,15 +102,15 @@ void PackRow(const uint8_t* pixels, int width, const TPngColours* colours, uint8
       }
       *out++ = lastIndex;
     } else if constexpr (Type == TPngColourType::Grey) {
-      *out++ = Blue(bgra);
+      *out++ = BlueOf(bgra);
     } else if constexpr (Type == TPngColourType::GreyAlpha) {
-      *out++ = Blue(bgra);
-      *out++ = Alpha(bgra);
+      *out++ = BlueOf(bgra);
+      *out++ = AlphaOf(bgra);
     } else {
-      *out++ = Red(bgra);
-      *out++ = Green(bgra);
-      *out++ = Blue(bgra);
-      if constexpr (Type == TPngColourType::Rgba) *out++ = Alpha(bgra);
+      *out++ = RedOf(bgra);
+      *out++ = GreenOf(bgra);
+      *out++ = BlueOf(bgra);
+      if constexpr (Type == TPngColourType::Rgba) *out++ = AlphaOf(bgra);
     }
   }
 }
@@ -189,8 +184,8 @@ void SetPalette(png_structp png, png_infop info, const TPngColours& colours) {
   png_byte alphas[TPngColours::kMaxPalette];
   const std::vector<uint32_t>& palette = colours.Palette();
   for (std::size_t i = 0; i < palette.size(); ++i) {
-    entries[i] = {Red(palette[i]), Green(palette[i]), Blue(palette[i])};
-    alphas[i] = Alpha(palette[i]);
+    entries[i] = {RedOf(palette[i]), GreenOf(palette[i]), BlueOf(palette[i])};
+    alphas[i] = AlphaOf(palette[i]);
   }
   png_set_PLTE(png, info, entries, static_cast<int>(palette.size()));
   if (colours.TranslucentCount() > 0)

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr uint8_t kOpaque = 32;
-
 // The filled byte of channel value of the given width (5 for red and blue, 6 for green).
 constexpr int Filled(int value, int bits) {
   return bits == 6 ? FilledColor(MakeRgb565(0, value, 0)).G
@@ -32,17 +30,13 @@ constexpr std::array<uint8_t, 256> kNearest6 = NearestTable<6>();
 
 }  // namespace
 
-uint8_t ExportedAlpha(uint8_t alpha) {
-  return alpha >= kOpaque ? 255 : static_cast<uint8_t>(alpha * 8);
-}
-
 RGB565 ColourWordOf(uint8_t red, uint8_t green, uint8_t blue) {
   return MakeRgb565(kNearest5[red], kNearest6[green], kNearest5[blue]);
 }
 
 uint8_t CoverageOf(uint8_t byte) {
   // 248 (31 x 8) and 255 (opaque) lie 7 apart: 252 and above are nearer to 255.
-  if (byte >= 252) return kOpaque;
+  if (byte >= 252) return kOpaqueAlpha;
   return static_cast<uint8_t>((byte + 4) / 8);
 }
 
@@ -52,7 +46,7 @@ std::array<uint8_t, 4> ExportedPixel(TWasCell cell, const TPalette& palette) {
   return {colour.B, colour.G, colour.R, ExportedAlpha(cell.Alpha)};
 }
 
-TDrawnBox DrawnBox(const TRaster32& picture) {
+TBox DrawnBox(const TRaster32& picture) {
   int left = picture.Width(), right = -1, top = picture.Height(), bottom = -1;
   for (int y = 0; y < picture.Height(); ++y) {
     const uint8_t* row = picture.ScanLine(y);

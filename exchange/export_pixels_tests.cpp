@@ -11,9 +11,8 @@ TEST(TExportPixelsTest, EveryExportedValueComesBackExactly) {
     const TColor colour = FilledColor(static_cast<RGB565>(word));
     ASSERT_EQ(ColourWordOf(colour.R, colour.G, colour.B), word);
   }
-  for (uint8_t alpha = 0; alpha <= 32; ++alpha) EXPECT_EQ(CoverageOf(ExportedAlpha(alpha)), alpha);
-  EXPECT_EQ(ExportedAlpha(31), 248);
-  EXPECT_EQ(ExportedAlpha(32), 255);
+  for (uint8_t alpha = 0; alpha <= kOpaqueAlpha; ++alpha)
+    EXPECT_EQ(CoverageOf(ExportedAlpha(alpha)), alpha);
 }
 
 TEST(TExportPixelsTest, OtherValuesRoundToTheNearestExportedOne) {

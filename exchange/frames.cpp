@@ -1,6 +1,7 @@
 #include "exchange/frames.h"
 
 #include "platform/error.h"
+#include "sprite/was_draw.h"
 
 void CheckOutputSize(int64_t width, int64_t height, const std::string& what) {
   if (width <= 0 || height <= 0)
@@ -20,8 +21,7 @@ void PrepareFrame(const TWasFile& document, int scale, TRaster32& frame) {
 
 void RenderFrame(const TWasFile& document, int number, TRaster32& frame) {
   const TWasHeader& header = document.GetHeader();
-  frame.Clear();
-  document.DrawImageRGBA(frame, header.KeyX, header.KeyY, number);
+  DrawFrameRGBA(document, number, header.KeyX, header.KeyY, frame);
 }
 
 void RenderFrameOver(const TWasFile& document, int number, TColor background, TRaster24& scratch,

@@ -18,8 +18,8 @@ void CheckOutputSize(int64_t width, int64_t height, const std::string& what);
 // Sizes frame to the document's common frame, after checking that size times scale.
 void PrepareFrame(const TWasFile& document, int scale, TRaster32& frame);
 
-// Image number on the common frame exactly as the TGA export draws it: the frame cleared, the
-// image with its key point on the header's key point. frame has the common frame's size.
+// Image number on the common frame exactly as the TGA export draws it: DrawFrameRGBA with the
+// header's key point. frame has the common frame's size.
 void RenderFrame(const TWasFile& document, int number, TRaster32& frame);
 
 // Image number alpha-blended onto the common frame filled with background, the way the stage

@@ -33,7 +33,12 @@ std::optional<TPalette> ExactPalette(const std::vector<uint32_t>& counts) {
 
 TWasImage ImageOf(const TFrameCut& cut, const TWasHeader& header,
                   const std::vector<uint8_t>& indices) {
-  TWasImage image{header.KeyX - cut.X, header.KeyY - cut.Y, cut.Width, cut.Height, {}};
+  const TBox& box = cut.Box;
+  TWasImage image{static_cast<int32_t>(header.KeyX - box.X),
+                  static_cast<int32_t>(header.KeyY - box.Y),
+                  static_cast<int32_t>(box.Width),
+                  static_cast<int32_t>(box.Height),
+                  {}};
   image.Cells.resize(cut.Coverage.size());
   for (std::size_t i = 0; i < image.Cells.size(); ++i)
     if (cut.Coverage[i] != 0) image.Cells[i] = {cut.Coverage[i], indices[i]};
@@ -43,10 +48,10 @@ TWasImage ImageOf(const TFrameCut& cut, const TWasHeader& header,
 }  // namespace
 
 TFrameCut CutFrame(const TRaster32& frame) {
-  const TDrawnBox box = DrawnBox(frame);
-  TFrameCut cut{box.X, box.Y, box.Width, box.Height, {}, {}};
-  for (int y = box.Y; y < box.Y + box.Height; ++y)
-    for (int x = box.X; x < box.X + box.Width; ++x) {
+  TFrameCut cut{DrawnBox(frame), {}, {}};
+  const TBox& box = cut.Box;
+  for (int y = static_cast<int>(box.Y); y < box.Y + box.Height; ++y)
+    for (int x = static_cast<int>(box.X); x < box.X + box.Width; ++x) {
       const uint8_t* pixel = frame.Pixel(x, y);
       cut.Colours.push_back(ColourWordOf(pixel[2], pixel[1], pixel[0]));
       cut.Coverage.push_back(CoverageOf(pixel[3]));
@@ -64,9 +69,10 @@ TWasSource SpriteFromFrames(const std::vector<TFrameCut>& cuts, const TWasHeader
     quantiser.emplace(counts);
     if (dither)
       for (std::size_t i = 0; i < cuts.size(); ++i)
-        if (cuts[i].Width > 0)
-          indices[i] = quantiser->Dithered(
-              {cuts[i].Colours, cuts[i].Coverage, cuts[i].Width, cuts[i].Height});
+        if (!cuts[i].Box.Empty())
+          indices[i] = quantiser->Dithered({cuts[i].Colours, cuts[i].Coverage,
+                                            static_cast<int>(cuts[i].Box.Width),
+                                            static_cast<int>(cuts[i].Box.Height)});
     // Remapping refines the palette, so it is taken after.
     palette = quantiser->Palette();
   }
@@ -74,7 +80,7 @@ TWasSource SpriteFromFrames(const std::vector<TFrameCut>& cuts, const TWasHeader
   TWasSource source{header, {}, *palette, {}};
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     const TFrameCut& cut = cuts[i];
-    if (cut.Width == 0) {
+    if (cut.Box.Empty()) {
       source.Images.push_back(std::nullopt);
       continue;
     }

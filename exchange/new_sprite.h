@@ -2,16 +2,14 @@
 
 #include <vector>
 
+#include "exchange/box.h"
 #include "platform/raster.h"
 #include "sprite/was_encoder.h"
 
 // One frame of a new sprite cut to its drawn pixels (coverage above 0): where the cut lies on the
 // frame, and each of its pixels' colour word and coverage (0 where nothing is drawn).
 struct TFrameCut {
-  int X = 0;
-  int Y = 0;
-  int Width = 0;  // 0 when nothing is drawn
-  int Height = 0;
+  TBox Box;  // width 0 when nothing is drawn
   std::vector<RGB565> Colours;
   std::vector<uint8_t> Coverage;
 };

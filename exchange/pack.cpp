@@ -12,28 +12,13 @@
 
 namespace {
 
-// A rectangle in canvas coordinates; empty when either side is 0 or less.
-struct TCanvasRect {
-  int64_t X = 0, Y = 0, Width = 0, Height = 0;
-  bool Empty() const { return Width <= 0 || Height <= 0; }
-  bool Holds(int64_t x, int64_t y) const {
-    return x >= X && y >= Y && x < X + Width && y < Y + Height;
-  }
-};
-
-TCanvasRect Union(const TCanvasRect& a, const TCanvasRect& b) {
+TBox Union(const TBox& a, const TBox& b) {
   if (a.Empty()) return b;
   if (b.Empty()) return a;
   const int64_t left = std::min(a.X, b.X), top = std::min(a.Y, b.Y);
   const int64_t right = std::max(a.X + a.Width, b.X + b.Width);
   const int64_t bottom = std::max(a.Y + a.Height, b.Y + b.Height);
   return {left, top, right - left, bottom - top};
-}
-
-// The smallest rectangle that holds every drawn pixel of picture; empty if none.
-TCanvasRect DrawnBounds(const TRaster32& picture) {
-  const TDrawnBox box = DrawnBox(picture);
-  return {box.X, box.Y, box.Width, box.Height};
 }
 
 int32_t Checked32(int64_t value, const TManifestImage& entry) {
@@ -108,11 +93,10 @@ std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest&
                                       const TManifestImage& entry,
                                       const std::optional<TBaseImage>& base, TNearestEntry& nearest,
                                       std::atomic<int64_t>& cellsLeft, bool dither) {
-  const TCanvasRect given =
-      entry.Missing ? TCanvasRect{} : TCanvasRect{entry.X, entry.Y, entry.Width, entry.Height};
-  const TCanvasRect drawn = DrawnBounds(picture);
+  const TBox given = entry.Missing ? TBox{} : TBox{entry.X, entry.Y, entry.Width, entry.Height};
+  const TBox drawn = DrawnBox(picture);
   if (entry.Missing && drawn.Empty()) return std::nullopt;
-  const TCanvasRect rect = Union(given, drawn);
+  const TBox rect = Union(given, drawn);
   if (rect.Empty()) return TWasImage{entry.KeyX, entry.KeyY, entry.Width, entry.Height, {}};
   if (cellsLeft.fetch_sub(rect.Width * rect.Height) < rect.Width * rect.Height)
     throw Exception(entry.File + ": the images would hold more pixels than a sprite file loads");
@@ -128,9 +112,9 @@ std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest&
 
   // Where unpack drew base's cells: at the entry's place, which edits of the header, the canvas
   // or the key points leave where it was.
-  const TCanvasRect baseRect =
-      base && !entry.Missing ? TCanvasRect{entry.X, entry.Y, base->Image.Width, base->Image.Height}
-                             : TCanvasRect{};
+  const TBox baseRect = base && !entry.Missing
+                            ? TBox{entry.X, entry.Y, base->Image.Width, base->Image.Height}
+                            : TBox{};
   // The colour words and coverage of the pixels that take a palette entry; 0 for the rest.
   const std::size_t count = image.Cells.size();
   std::vector<RGB565> colours(count);

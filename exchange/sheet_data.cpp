@@ -9,12 +9,12 @@ namespace {
 // The viewer shows ten frames a second.
 constexpr int kFrameMilliseconds = 100;
 
-TSheetRect Enlarged(const TSheetRect& rect, int scale) {
-  return {rect.X * scale, rect.Y * scale, rect.W * scale, rect.H * scale};
+TBox Enlarged(const TBox& rect, int scale) {
+  return {rect.X * scale, rect.Y * scale, rect.Width * scale, rect.Height * scale};
 }
 
-TJson Rect(const TSheetRect& rect) {
-  return {{"x", rect.X}, {"y", rect.Y}, {"w", rect.W}, {"h", rect.H}};
+TJson Rect(const TBox& rect) {
+  return {{"x", rect.X}, {"y", rect.Y}, {"w", rect.Width}, {"h", rect.Height}};
 }
 
 TJson Size(int64_t w, int64_t h) { return {{"w", w}, {"h", h}}; }
@@ -49,7 +49,7 @@ TJson SheetData(const TSheetLayout& layout, const TWasHeader& header, const std:
     TJson names = TJson::array();
     for (int index = from; index <= to; ++index) {
       const TSheetCell& cell = layout.Cells[index];
-      const TSheetRect source = Enlarged(cell.Source, scale);
+      const TBox source = Enlarged(cell.Source, scale);
       const std::string frameName =
           atlas ? direction + "_" + std::to_string(index - from) : std::to_string(index);
       TJson frame = TJson::object();

@@ -6,7 +6,7 @@
 #include "exchange/frames.h"
 #include "platform/error.h"
 
-TSheetRect CellSource(const TWasFile& document, int number, bool trim) {
+TBox CellSource(const TWasFile& document, int number, bool trim) {
   const TWasHeader& header = document.GetHeader();
   if (!trim) return {0, 0, header.Width, header.Height};
   const TWasImage& image = document.GetImages()[number];
@@ -44,15 +44,15 @@ struct TSpriteBlock {
   int64_t Height = 0;
 };
 
-TSpriteBlock LayOutSprite(int sprite, int frames, const std::vector<TSheetRect>& sources,
-                          const TSheetRect& whole, int scale, int padding, int64_t maxSize) {
+TSpriteBlock LayOutSprite(int sprite, int frames, const std::vector<TBox>& sources,
+                          const TBox& whole, int scale, int padding, int64_t maxSize) {
   TSpriteBlock block;
   TSheetRow row{0, 0, 0, 0, sprite};
   int64_t x = 0;
   for (int f = 0; f < frames; ++f) {
     const int image = sprite * frames + f;
-    const TSheetRect& source = sources[image];
-    const int64_t w = source.W * scale, h = source.H * scale;
+    const TBox& source = sources[image];
+    const int64_t w = source.Width * scale, h = source.Height * scale;
     if (maxSize > 0 && (w > maxSize || h > maxSize))
       throw Exception("frame " + std::to_string(f) + " of sprite " + std::to_string(sprite) + " (" +
                       SizeText(w, h) + " pixels) does not fit a page of " +
@@ -80,9 +80,9 @@ TSpriteBlock LayOutSprite(int sprite, int frames, const std::vector<TSheetRect>&
 }  // namespace
 
 TSheetPages LayOutSheetPages(int frameWidth, int frameHeight, int frames,
-                             const std::vector<TSheetRect>& sources, int scale, int padding,
+                             const std::vector<TBox>& sources, int scale, int padding,
                              int64_t maxSize) {
-  const TSheetRect whole{0, 0, frameWidth, frameHeight};
+  const TBox whole{0, 0, frameWidth, frameHeight};
   const int sprites = frames > 0 ? static_cast<int>(sources.size()) / frames : 0;
   TSheetPages pages;
   auto newPage = [&] {
@@ -125,7 +125,7 @@ TSheetPages LayOutSheetPages(int frameWidth, int frameHeight, int frames,
 }
 
 TSheetLayout LayOutSheet(int frameWidth, int frameHeight, int frames,
-                         const std::vector<TSheetRect>& sources, int scale, int padding) {
+                         const std::vector<TBox>& sources, int scale, int padding) {
   return std::move(
       LayOutSheetPages(frameWidth, frameHeight, frames, sources, scale, padding, 0).Pages[0]);
 }
@@ -134,7 +134,7 @@ TSheetPages LayOutSheetPages(const TWasFile& document, bool trim, int scale, int
                              int64_t maxSize) {
   const TWasHeader& header = document.GetHeader();
   CheckOutputSize(header.Width, header.Height, "the common frame");
-  std::vector<TSheetRect> sources;
+  std::vector<TBox> sources;
   const int count = static_cast<int>(document.GetImages().size());
   sources.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) sources.push_back(CellSource(document, i, trim));

@@ -3,18 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "exchange/box.h"
 #include "sprite/was.h"
 
 // Where each image of a sprite file goes in a sprite sheet: sprites as rows, frames as columns,
 // every cell enlarged by a whole scale and cells kept apart by transparent padding.
-
-struct TSheetRect {
-  int64_t X = 0;
-  int64_t Y = 0;
-  int64_t W = 0;
-  int64_t H = 0;
-  friend bool operator==(const TSheetRect&, const TSheetRect&) = default;
-};
 
 // More padding than this only wastes the sheet: texture filtering reaches a few pixels at most.
 inline constexpr int kMaxSheetPadding = 64;
@@ -22,11 +15,11 @@ inline constexpr int kMaxSheetPadding = 64;
 // The part of the common frame that image number's cell shows: the whole frame, or with trim
 // only the box around the pixels RenderFrame draws (a 1 x 1 box at the origin when there are
 // none).
-TSheetRect CellSource(const TWasFile& document, int number, bool trim);
+TBox CellSource(const TWasFile& document, int number, bool trim);
 
 struct TSheetCell {
-  TSheetRect Sheet;   // in the sheet, enlarged
-  TSheetRect Source;  // in the common frame, not enlarged
+  TBox Sheet;   // in the sheet, enlarged
+  TBox Source;  // in the common frame, not enlarged
   bool Trimmed = false;
   int Image = 0;  // the document's image number
 };
@@ -63,12 +56,12 @@ struct TSheetPages {
 // would be taller; a sprite never spans two pages. Raises an error for a sheet that would be
 // empty or too large, and for an image or a sprite that does not fit a page.
 TSheetPages LayOutSheetPages(int frameWidth, int frameHeight, int frames,
-                             const std::vector<TSheetRect>& sources, int scale, int padding,
+                             const std::vector<TBox>& sources, int scale, int padding,
                              int64_t maxSize);
 
 // The one page of a sheet without a size limit.
 TSheetLayout LayOutSheet(int frameWidth, int frameHeight, int frames,
-                         const std::vector<TSheetRect>& sources, int scale, int padding);
+                         const std::vector<TBox>& sources, int scale, int padding);
 
 // The pages of the document's sheet.
 TSheetPages LayOutSheetPages(const TWasFile& document, bool trim, int scale, int padding,

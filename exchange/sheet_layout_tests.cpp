@@ -16,14 +16,14 @@ struct TLayoutCase {
   const char* Name;
   int Scale;
   int Padding;
-  std::vector<TSheetRect> Sources;  // 2 sprites x 3 frames on a 10 x 8 frame
-  std::vector<TSheetRect> Sheet;
+  std::vector<TBox> Sources;  // 2 sprites x 3 frames on a 10 x 8 frame
+  std::vector<TBox> Sheet;
   std::vector<bool> Trimmed;
   int64_t Width;
   int64_t Height;
 };
 
-const TSheetRect kWhole{0, 0, 10, 8};
+const TBox kWhole{0, 0, 10, 8};
 
 const TLayoutCase kLayoutCases[] = {
     {"whole frames make a grid",
@@ -86,7 +86,7 @@ TEST(TSheetLayoutTest, RefusesAnEmptyOrOversizedSheet) {
             }),
             "the sheet is too large (65535 x 65535 pixels)");
   // Wider than 32 bits can count: 65535 x (65535 x 16) + 65534 x 64.
-  const std::vector<TSheetRect> lines(65535, TSheetRect{0, 0, 65535, 1});
+  const std::vector<TBox> lines(65535, TBox{0, 0, 65535, 1});
   EXPECT_EQ(MessageOf([&] { LayOutSheet(65535, 1, 65535, lines, 16, 64); }),
             "the sheet is too large (68721573776 x 16 pixels)");
 }
@@ -96,7 +96,7 @@ TEST(TSheetLayoutTest, RefusesAnEmptyOrOversizedSheet) {
 struct TPageShape {
   int64_t Width;
   int64_t Height;
-  std::vector<std::pair<TSheetRect, int>> Cells;
+  std::vector<std::pair<TBox, int>> Cells;
   std::vector<std::vector<int64_t>> Rows;
 };
 
@@ -123,7 +123,7 @@ void ExpectPages(const TSheetPages& pages, const std::vector<TPageShape>& want) 
 
 TEST(TSheetLayoutTest, CellsWrapWithinTheLimitAndSpritesGoOnOntoPages) {
   // 3 sprites x 3 frames of 10 x 8, padding 1: a row of three cells is 32 wide.
-  const std::vector<TSheetRect> sources(9, kWhole);
+  const std::vector<TBox> sources(9, kWhole);
   const TSheetPages unlimited = LayOutSheetPages(10, 8, 3, sources, 1, 1, 0);
   EXPECT_FALSE(unlimited.Wrapped);
   ASSERT_EQ(unlimited.Pages.size(), 1u);
@@ -144,8 +144,8 @@ TEST(TSheetLayoutTest, CellsWrapWithinTheLimitAndSpritesGoOnOntoPages) {
 
   // On a frame of 10 x 12, 32 x 32 holds two sprites of one row each; the third goes onto a
   // page of its own.
-  const TSheetRect tall{0, 0, 10, 12};
-  const TSheetPages paged = LayOutSheetPages(10, 12, 3, std::vector<TSheetRect>(9, tall), 1, 1, 32);
+  const TBox tall{0, 0, 10, 12};
+  const TSheetPages paged = LayOutSheetPages(10, 12, 3, std::vector<TBox>(9, tall), 1, 1, 32);
   EXPECT_FALSE(paged.Wrapped);
   ExpectPages(paged, {{32,
                        25,
@@ -163,7 +163,7 @@ TEST(TSheetLayoutTest, CellsWrapWithinTheLimitAndSpritesGoOnOntoPages) {
 }
 
 TEST(TSheetLayoutTest, AnImageOrASpriteLargerThanAPageIsNamed) {
-  std::vector<TSheetRect> sources(4, kWhole);
+  std::vector<TBox> sources(4, kWhole);
   sources[3] = {0, 0, 10, 5};
   EXPECT_EQ(MessageOf([&] { LayOutSheetPages(10, 8, 2, sources, 1, 0, 9); }),
             "frame 0 of sprite 0 (10 x 8 pixels) does not fit a page of 9 x 9");
@@ -172,14 +172,13 @@ TEST(TSheetLayoutTest, AnImageOrASpriteLargerThanAPageIsNamed) {
   EXPECT_EQ(MessageOf([&] { LayOutSheetPages(10, 8, 2, sources, 2, 0, 19); }),
             "frame 1 of sprite 1 (20 x 10 pixels) does not fit a page of 19 x 19");
   // Each cell fits, but three rows of a sprite do not.
-  EXPECT_EQ(
-      MessageOf([&] { LayOutSheetPages(10, 8, 3, std::vector<TSheetRect>(3, kWhole), 1, 1, 20); }),
-      "sprite 0 (10 x 26 pixels) does not fit a page of 20 x 20");
+  EXPECT_EQ(MessageOf([&] { LayOutSheetPages(10, 8, 3, std::vector<TBox>(3, kWhole), 1, 1, 20); }),
+            "sprite 0 (10 x 26 pixels) does not fit a page of 20 x 20");
 }
 
 // The box around the pixels of alpha above 0 in the rendered frame: the rule that CellSource
 // keeps without rendering.
-TSheetRect RenderedBounds(const TWasFile& document, int number) {
+TBox RenderedBounds(const TWasFile& document, int number) {
   TRaster32 frame(document.GetHeader().Width, document.GetHeader().Height);
   RenderFrame(document, number, frame);
   int minX = frame.Width(), minY = frame.Height(), maxX = -1, maxY = -1;
@@ -209,7 +208,7 @@ TEST(TSheetLayoutTest, TrimmedSourcesHoldExactlyTheDrawnPixels) {
       SCOPED_TRACE(path + " image " + std::to_string(i));
       EXPECT_EQ(CellSource(document, i, true), RenderedBounds(document, i));
       EXPECT_EQ(CellSource(document, i, false),
-                (TSheetRect{0, 0, document.GetHeader().Width, document.GetHeader().Height}));
+                (TBox{0, 0, document.GetHeader().Width, document.GetHeader().Height}));
     }
   }
 }

@@ -17,8 +17,8 @@ void TSheetStrip::Render(const TWasFile& document, const TSheetLayout& layout, i
   int64_t width = 0, height = 0;
   for (int k = 0; k < r.Count; ++k) {
     left[k] = static_cast<int>(width);
-    width += layout.Cells[r.First + k].Source.W;
-    height = std::max(height, layout.Cells[r.First + k].Source.H);
+    width += layout.Cells[r.First + k].Source.Width;
+    height = std::max(height, layout.Cells[r.First + k].Source.Height);
   }
   // The sheet's size check bounds both: each is at most the row's part of the sheet.
   cells_.SetSize(static_cast<int>(width), static_cast<int>(height));
@@ -27,13 +27,13 @@ void TSheetStrip::Render(const TWasFile& document, const TSheetLayout& layout, i
       left.size(), jobs,
       [&](std::size_t k) {
         const TSheetCell& cell = layout.Cells[r.First + static_cast<int>(k)];
-        const TSheetRect& source = cell.Source;
+        const TBox& source = cell.Source;
         TRaster32 frame(layout.FrameWidth, layout.FrameHeight);
         RenderFrame(document, cell.Image, frame);
-        for (int64_t y = 0; y < source.H; ++y)
+        for (int64_t y = 0; y < source.Height; ++y)
           std::memcpy(cells_.Pixel(left[k], static_cast<int>(y)),
                       frame.Pixel(static_cast<int>(source.X), static_cast<int>(source.Y + y)),
-                      4 * static_cast<std::size_t>(source.W));
+                      4 * static_cast<std::size_t>(source.Width));
       },
       [](std::size_t) {}, [](std::size_t) {});
 }
@@ -47,8 +47,8 @@ void TSheetStrip::Line(int64_t y, uint8_t* out) const {
   int x = 0;
   for (int i = r.First; i < r.First + r.Count; ++i) {
     const TSheetCell& cell = layout.Cells[i];
-    const int width = static_cast<int>(cell.Source.W);
-    if (sy < cell.Source.H) {
+    const int width = static_cast<int>(cell.Source.Width);
+    if (sy < cell.Source.Height) {
       const uint8_t* from = cells_.Pixel(x, sy);
       uint8_t* to = out + 4 * cell.Sheet.X;
       if (scale == 1) {

@@ -57,9 +57,3 @@ TManifest ManifestOf(const TWasFile& document, const std::string& base) {
   }
   return manifest;
 }
-
-void RenderOnCanvas(const TWasFile& document, const TManifest& manifest, int number,
-                    TRaster32& canvas) {
-  canvas.Clear();
-  document.DrawImageRGBA(canvas, manifest.CanvasKeyX(), manifest.CanvasKeyY(), number);
-}

@@ -36,8 +36,11 @@ constexpr TColor FilledColor(RGB565 c) {
           static_cast<uint8_t>(Blue5(c) * 8 + Blue5(c) % 8)};
 }
 
-// The colour as a raster pixel's first three bytes read as one little-endian word: blue in bits
-// 0-7, green 8-15, red 16-23.
-constexpr uint32_t PixelWord(TColor c) {
-  return uint32_t{c.B} | uint32_t{c.G} << 8 | uint32_t{c.R} << 16;
+// A cell's coverage when it is opaque; cells cover 0 (transparent) to 32 in 32nds.
+inline constexpr uint8_t kOpaqueAlpha = 32;
+
+// The alpha byte the RGBA drawing writes for a cell's coverage: 255 when opaque, otherwise the
+// coverage times 8 (0 for 0, 248 for 31).
+constexpr uint8_t ExportedAlpha(uint8_t alpha) {
+  return alpha >= kOpaqueAlpha ? 255 : static_cast<uint8_t>(alpha * 8);
 }

@@ -25,7 +25,13 @@ TEST(Rgb565, SplitsAndExpandsEachChannel) {
     EXPECT_EQ(FilledColor(c.word), c.filled);
   }
   EXPECT_EQ(MakeRgb565(Red5(0xABCD), Green6(0xABCD), Blue5(0xABCD)), 0xABCD);
-  EXPECT_EQ(PixelWord({1, 2, 3}), 0x010203u);
+}
+
+TEST(Rgb565, ExportedAlphaIsEightTimesTheCoverageAndOpaqueIs255) {
+  EXPECT_EQ(ExportedAlpha(0), 0);
+  EXPECT_EQ(ExportedAlpha(1), 8);
+  EXPECT_EQ(ExportedAlpha(31), 248);
+  EXPECT_EQ(ExportedAlpha(kOpaqueAlpha), 255);
 }
 
 }  // namespace

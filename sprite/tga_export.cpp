@@ -6,6 +6,7 @@
 #include "sprite/image_names.h"
 #include "sprite/tga_writer.h"
 #include "sprite/was.h"
+#include "sprite/was_draw.h"
 
 std::string ImageBaseName(const std::string& fileName) {
   const int32_t dot = LastPos(".", fileName);
@@ -24,14 +25,11 @@ std::string PngImageName(const std::string& base, int sprite, int frame) {
   return name.replace(name.size() - 4, 4, ".png");
 }
 
-// Largest common frame exported: as many pixels as the largest image the loader accepts. The
-// header's frame is not checked at load, and a forged 65535 x 65535 frame would need 16 GiB.
-constexpr int64_t kMaxTgaPixels = int64_t{1} << 26;
-
 TTgaImageWriter::TTgaImageWriter(const TWasFile& document) : document_(document) {
   const int width = document.GetHeader().Width;
   const int height = document.GetHeader().Height;
-  if (int64_t{width} * height > kMaxTgaPixels) throw Exception("图片帧太大，无法导出TGA图片！");
+  // The header's frame is not checked at load, and a forged 65535 x 65535 frame would need 16 GiB.
+  if (int64_t{width} * height > kMaxImageCells) throw Exception("图片帧太大，无法导出TGA图片！");
   // Uncompressed true-colour, 32 bits a pixel with 8 alpha bits, bottom row first.
   TByteWriter out(header_);
   out.Zeros(2);  // no image id, no colour map
@@ -49,8 +47,7 @@ void TTgaImageWriter::Write(int32_t number, TOutputFile& file) {
   // Made on the first image, so that a writer made only to check the frame takes no memory.
   if (scratch_.Width() != header.Width || scratch_.Height() != header.Height)
     scratch_.SetSize(header.Width, header.Height);
-  scratch_.Clear();
-  document_.DrawImageRGBA(scratch_, header.KeyX, header.KeyY, number);
+  DrawFrameRGBA(document_, number, header.KeyX, header.KeyY, scratch_);
   const std::size_t rowBytes = 4 * static_cast<std::size_t>(scratch_.Width());
   for (int y = scratch_.Height() - 1; y >= 0; --y) file.Write(scratch_.ScanLine(y), rowBytes);
 }

@@ -49,6 +49,11 @@ static_assert(sizeof(TWasHeader) == 16);
 
 inline constexpr uint16_t kWasMagic = 0x5053;  // "SP"
 
+// Largest image a load accepts and the TGA export draws: 64 Mi cells (128 MiB of cells, 256 MiB
+// of RGBA pixels), far beyond any real sprite frame, small enough that a forged size cannot
+// exhaust memory.
+inline constexpr int64_t kMaxImageCells = int64_t{1} << 26;
+
 // Largest total of cells over a file's images that a load accepts: 256 Mi cells (512 MiB of
 // decoded cells).
 inline constexpr int64_t kMaxTotalCells = int64_t{1} << 28;

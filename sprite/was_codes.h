@@ -33,8 +33,7 @@ inline constexpr uint8_t kWasSkipKind = 0xC0;
 
 inline constexpr int kWasMaxCount = kWasCountBits;
 inline constexpr int kWasMaxAlphaRun = kWasAlphaBits;
-// The alpha of the opaque pixels that literal and repeat runs make; alpha codes reach 31 at most.
-inline constexpr uint8_t kWasOpaqueAlpha = 32;
+// Literal and repeat runs make opaque pixels (kOpaqueAlpha); alpha codes reach 31 at most.
 
 constexpr TWasCode WasCodeKind(uint8_t code) {
   switch (code & kWasKindBits) {

@@ -10,16 +10,13 @@
 #include <emmintrin.h>
 #endif
 
+#include "sprite/rgb565.h"
 #include "sprite/was_codes.h"
 
 namespace {
 
 // Cells are written as 16-bit words, alpha in the low byte.
 static_assert(std::endian::native == std::endian::little);
-
-// Largest image accepted: 64 Mi cells (128 MiB), far beyond any real sprite frame, small enough
-// that a forged size cannot exhaust memory.
-constexpr int64_t kMaxImageCells = int64_t{1} << 26;
 
 // Codes write cells 16 at a time and at least 32 of them, so a code may write up to 31 cells past
 // its own (into later cells of the row, which their own codes overwrite, or into the row buffer's
@@ -64,10 +61,10 @@ constexpr std::array<TCode, 256> MakeCodes() {
         codes[c] = Fill(n, bytes, 1, kIndexAndAlpha, 0);
         break;
       case TWasCode::LiteralRun:
-        codes[c] = {n, bytes, 0, -1, 0, kWasOpaqueAlpha};
+        codes[c] = {n, bytes, 0, -1, 0, kOpaqueAlpha};
         break;
       case TWasCode::RepeatRun:
-        codes[c] = Fill(n, bytes, 0, kIndex, kWasOpaqueAlpha);
+        codes[c] = Fill(n, bytes, 0, kIndex, kOpaqueAlpha);
         break;
       case TWasCode::Skip:
       case TWasCode::EndOfRow:

@@ -1,15 +1,12 @@
 #include "sprite/was_draw.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <string>
 
+#include "platform/pixel_word.h"
 #include "sprite/was.h"
 #include "sprite/was_blend.h"
-
-// Pixels are stored as one 32-bit word whose low byte is blue.
-static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
@@ -111,9 +108,10 @@ void TWasFile::DrawImageRGBA(TRaster32& target, int32_t X, int32_t Y, int32_t Nu
   uint32_t colours[256];
   FilledColours(Palette, colours);
   // Per alpha: the mask that keeps the colour and sets the alpha byte; 0 for alpha 0.
-  uint32_t alphaMasks[33];
+  uint32_t alphaMasks[kOpaqueAlpha + 1];
   alphaMasks[0] = 0;
-  for (uint32_t a = 1; a <= 32; ++a) alphaMasks[a] = (a == 32 ? 255 : a * 8) << 24 | 0xFFFFFF;
+  for (uint8_t a = 1; a <= kOpaqueAlpha; ++a)
+    alphaMasks[a] = uint32_t{ExportedAlpha(a)} << 24 | 0xFFFFFF;
   for (int64_t sy = c.sy0; sy < c.h; ++sy) {
     uint8_t* d = target.ScanLine(static_cast<int>(c.dy + sy - c.sy0)) + 4 * c.dx;
     const TWasCell* cells = img.Cells.data() + sy * img.Width;
@@ -122,4 +120,10 @@ void TWasFile::DrawImageRGBA(TRaster32& target, int32_t X, int32_t Y, int32_t Nu
       std::memcpy(d, &pixel, 4);
     }
   }
+}
+
+void DrawFrameRGBA(const TWasFile& document, int32_t number, int32_t keyX, int32_t keyY,
+                   TRaster32& frame) {
+  frame.Clear();
+  document.DrawImageRGBA(frame, keyX, keyY, number);
 }

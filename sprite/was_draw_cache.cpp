@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/pixel_word.h"
 #include "sprite/was.h"
 #include "sprite/was_blend.h"
 
@@ -46,8 +47,8 @@ void MakeColours(const TWasImage& image, const TPalette& palette, TWasDrawBytes&
   for (int i = 0; i < 256; ++i) colours[i] = PixelWord(ShiftedColor(palette[i]));
   // The flags of each alpha in all three bytes.
   uint32_t flags[256] = {};
-  for (int a = 1; a < 32; ++a) flags[a] = kPartialFlag * 0x010101u;
-  flags[32] = kOpaqueFlag * 0x010101u;
+  for (int a = 1; a < kOpaqueAlpha; ++a) flags[a] = kPartialFlag * 0x010101u;
+  flags[kOpaqueAlpha] = kOpaqueFlag * 0x010101u;
   // Four bytes a cell, the fourth overwritten by the next cell; one byte of slack at the end.
   out.Colour.resize(out.Alpha.size() + 1);
   for (int32_t y = 0; y < image.Height; ++y) {

@@ -4,6 +4,7 @@
 
 #include "platform/byte_writer.h"
 #include "platform/error.h"
+#include "sprite/rgb565.h"
 #include "sprite/was_codes.h"
 
 namespace {
@@ -39,8 +40,7 @@ std::vector<uint8_t> EncodeWasRow(std::span<const TWasCell> row) {
   std::size_t x = 0;
   while (x < row.size()) {
     const TWasCell cell = row[x];
-    if (cell.Alpha > kWasOpaqueAlpha)
-      throw Exception("透明度超出范围：" + std::to_string(cell.Alpha));
+    if (cell.Alpha > kOpaqueAlpha) throw Exception("透明度超出范围：" + std::to_string(cell.Alpha));
     if (IsBlank(cell)) {
       std::size_t end = x;
       while (end < row.size() && IsBlank(row[end])) ++end;
@@ -53,7 +53,7 @@ std::vector<uint8_t> EncodeWasRow(std::span<const TWasCell> row) {
         out.push_back(WasSkip(static_cast<int>(n)));
       }
       x = end;
-    } else if (cell.Alpha < kWasOpaqueAlpha) {
+    } else if (cell.Alpha < kOpaqueAlpha) {
       // Partial, or transparent with an index worth keeping.
       const int n = cell.Alpha == 0 ? 1 : SameRun(row, x, kWasMaxAlphaRun);
       if (n == 1) {
@@ -71,7 +71,7 @@ std::vector<uint8_t> EncodeWasRow(std::span<const TWasCell> row) {
     } else {
       // Literal up to the next cell that is not opaque or starts a repeat.
       std::size_t end = x + 1;
-      while (end < row.size() && end - x < kWasMaxCount && row[end].Alpha == kWasOpaqueAlpha &&
+      while (end < row.size() && end - x < kWasMaxCount && row[end].Alpha == kOpaqueAlpha &&
              SameRun(row, end, kMinRepeat) < kMinRepeat)
         ++end;
       out.push_back(WasLiteralRun(static_cast<int>(end - x)));

@@ -81,6 +81,7 @@ void WriteText(const std::string& path, const std::string& text) {
 
 }  // namespace exchange_test
 
-std::ostream& operator<<(std::ostream& out, const TSheetRect& rect) {
-  return out << "(" << rect.X << ", " << rect.Y << ", " << rect.W << " x " << rect.H << ")";
+std::ostream& operator<<(std::ostream& out, const TBox& rect) {
+  return out << "(" << rect.X << ", " << rect.Y << ", " << rect.Width << " x " << rect.Height
+             << ")";
 }

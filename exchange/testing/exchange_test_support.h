@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "exchange/sheet_layout.h"
+#include "exchange/box.h"
+#include "platform/raster.h"
 #include "platform/testing/same_pixels.h"
 #include "platform/testing/temp_folder.h"
 #include "sprite/was_encoder.h"
@@ -30,4 +31,4 @@ void WriteText(const std::string& path, const std::string& text);
 }  // namespace exchange_test
 
 // For test messages; found by argument-dependent lookup, so outside the namespace.
-std::ostream& operator<<(std::ostream& out, const TSheetRect& rect);
+std::ostream& operator<<(std::ostream& out, const TBox& rect);

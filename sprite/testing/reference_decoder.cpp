@@ -4,6 +4,7 @@
 
 #include "platform/byte_reader.h"
 #include "platform/error.h"
+#include "sprite/rgb565.h"
 #include "sprite/was_codes.h"
 #include "sprite/was_decode.h"
 
@@ -33,11 +34,11 @@ void DecodeRow(TByteReader& reader, TWasCell* row, int32_t width, int32_t r) {
         break;
       }
       case TWasCode::LiteralRun:
-        for (int32_t i = 0; i < n; ++i) row[x++] = {kWasOpaqueAlpha, reader.U8()};
+        for (int32_t i = 0; i < n; ++i) row[x++] = {kOpaqueAlpha, reader.U8()};
         break;
       case TWasCode::RepeatRun: {
         const uint8_t index = reader.U8();
-        for (int32_t i = 0; i < n; ++i) row[x++] = {kWasOpaqueAlpha, index};
+        for (int32_t i = 0; i < n; ++i) row[x++] = {kOpaqueAlpha, index};
         break;
       }
       case TWasCode::Skip:

@@ -141,7 +141,7 @@ std::vector<uint8_t> PackFrames(const TParsedArgs& args, bool dither) {
       size = TImageSize{frame.Width(), frame.Height()};
     }
     cuts.push_back(CutFrame(frame));
-    cellsLeft -= int64_t{cuts.back().Width} * cuts.back().Height;
+    cellsLeft -= cuts.back().Box.Width * cuts.back().Box.Height;
     if (cellsLeft < 0)
       throw Exception(file + ": the frames would hold more pixels than a sprite file loads");
   }

@@ -15,6 +15,7 @@
 #include "platform/ordered_runner.h"
 #include "platform/output_file.h"
 #include "sprite/image_names.h"
+#include "sprite/was_draw.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
 #include "tools/wastool/runner.h"
@@ -69,7 +70,8 @@ std::vector<std::unique_ptr<TOutputFile>> WriteImages(const TWasFile& document,
       [&](std::size_t i) {
         const auto share = budget.Take(heldBytes);
         TRaster32 canvas(manifest.CanvasWidth, manifest.CanvasHeight);
-        RenderOnCanvas(document, manifest, static_cast<int>(i), canvas);
+        DrawFrameRGBA(document, static_cast<int32_t>(i), manifest.CanvasKeyX(),
+                      manifest.CanvasKeyY(), canvas);
         std::vector<uint8_t> png;
         // RGBA whatever the colours, so that an editor opens every file alike.
         EncodePng(canvas, png, true);

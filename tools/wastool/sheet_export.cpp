@@ -27,7 +27,7 @@ TPngColours SheetColours(const TWasFile& document, const TSheetLayout& layout,
                          const TFileParts& parts) {
   TPngColours colours;
   int64_t cellPixels = 0;
-  for (const TSheetCell& cell : layout.Cells) cellPixels += cell.Sheet.W * cell.Sheet.H;
+  for (const TSheetCell& cell : layout.Cells) cellPixels += cell.Sheet.Width * cell.Sheet.Height;
   if (cellPixels != layout.Width * layout.Height) {
     const uint8_t transparent[4] = {};
     colours.AddPixels(transparent, 1, 4);
@@ -38,11 +38,11 @@ TPngColours SheetColours(const TWasFile& document, const TSheetLayout& layout,
       [&](std::size_t n) {
         TRaster32 frame(layout.FrameWidth, layout.FrameHeight);
         RenderFrame(document, layout.Cells[n].Image, frame);
-        const TSheetRect& source = layout.Cells[n].Source;
+        const TBox& source = layout.Cells[n].Source;
         perImage[n] = std::make_unique<TPngColours>();
-        for (int64_t y = source.Y; y < source.Y + source.H; ++y)
+        for (int64_t y = source.Y; y < source.Y + source.Height; ++y)
           perImage[n]->AddPixels(frame.Pixel(static_cast<int>(source.X), static_cast<int>(y)),
-                                 static_cast<int>(source.W), 4);
+                                 static_cast<int>(source.Width), 4);
       },
       [&](std::size_t n) {
         colours.Merge(*perImage[n]);

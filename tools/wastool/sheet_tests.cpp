@@ -32,7 +32,7 @@ const TSheetCase kSheetCases[] = {
     {"trimmed, padding and scale", {"--trim", "--padding", "1", "--scale", "2"}, 2, true},
 };
 
-TSheetRect RectOf(const json& r) {
+TBox RectOf(const json& r) {
   return {r.at("x").get<int64_t>(), r.at("y").get<int64_t>(), r.at("w").get<int64_t>(),
           r.at("h").get<int64_t>()};
 }
@@ -144,19 +144,19 @@ void ExpectSheetGivesBackEveryImage(const std::string& path, const TSheetCase& c
   for (std::size_t i = 0; i < frames.size(); ++i) {
     SCOPED_TRACE("image " + std::to_string(i));
     const json& frame = frames[i];
-    const TSheetRect cell = RectOf(frame.at("frame"));
-    const TSheetRect placed = RectOf(frame.at("spriteSourceSize"));
+    const TBox cell = RectOf(frame.at("frame"));
+    const TBox placed = RectOf(frame.at("spriteSourceSize"));
     const int sprite = static_cast<int>(i) / header.FrameCount;
     const int number = static_cast<int>(i) % header.FrameCount;
-    ASSERT_EQ(cell.W, placed.W);
-    ASSERT_EQ(cell.H, placed.H);
-    ASSERT_TRUE(cell.X >= 0 && cell.Y >= 0 && cell.X + cell.W <= sheet.Width() &&
-                cell.Y + cell.H <= sheet.Height());
+    ASSERT_EQ(cell.Width, placed.Width);
+    ASSERT_EQ(cell.Height, placed.Height);
+    ASSERT_TRUE(cell.X >= 0 && cell.Y >= 0 && cell.X + cell.Width <= sheet.Width() &&
+                cell.Y + cell.Height <= sheet.Height());
 
     // The cell put at spriteSourceSize on a sourceSize canvas gives the TGA pixels, enlarged.
     TRaster32 canvas(frame.at("sourceSize").at("w").get<int>(),
                      frame.at("sourceSize").at("h").get<int>());
-    TRaster32 crop(static_cast<int>(cell.W), static_cast<int>(cell.H));
+    TRaster32 crop(static_cast<int>(cell.Width), static_cast<int>(cell.Height));
     for (int y = 0; y < crop.Height(); ++y)
       for (int x = 0; x < crop.Width(); ++x) {
         const int64_t sx = cell.X + x, sy = cell.Y + y;
@@ -342,11 +342,11 @@ TEST_F(TSheetOptionsTest, ASheetNameThatUrlsMisreadIsWarnedOf) {
 }
 
 // The pixels of rect in image.
-std::vector<uint8_t> Block(const TRaster32& image, const TSheetRect& rect) {
+std::vector<uint8_t> Block(const TRaster32& image, const TBox& rect) {
   std::vector<uint8_t> bytes;
-  for (int64_t y = rect.Y; y < rect.Y + rect.H; ++y) {
+  for (int64_t y = rect.Y; y < rect.Y + rect.Height; ++y) {
     const uint8_t* row = image.Pixel(static_cast<int>(rect.X), static_cast<int>(y));
-    bytes.insert(bytes.end(), row, row + 4 * rect.W);
+    bytes.insert(bytes.end(), row, row + 4 * rect.Width);
   }
   return bytes;
 }
