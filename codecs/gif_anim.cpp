@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "codecs/exact_colours.h"
 #include "codecs/gif_frame_plan.h"
 #include "codecs/image_writers.h"
 #include "platform/error.h"
@@ -27,7 +28,7 @@ uint8_t LevelValue(int level, int levels) {
 }
 
 // A pixel's colour, whatever its alpha.
-uint32_t Key(const uint8_t* pixel) { return ReadPixelWord(pixel, 3); }
+uint32_t Key(const uint8_t* pixel) { return ReadPixelWord(pixel, 3) & 0xFFFFFF; }
 
 int WriteToVector(GifFileType* gif, const GifByteType* data, int length) {
   try {
@@ -61,7 +62,9 @@ int MapBits(std::size_t colours) {
   return bits;
 }
 
-uint32_t ColourKey(const GifColorType& c) { return c.Red << 16 | c.Green << 8 | c.Blue; }
+uint32_t ColourKey(const GifColorType& c) { return PixelWord({c.Red, c.Green, c.Blue}); }
+
+GifColorType GifColour(uint32_t key) { return {RedOf(key), GreenOf(key), BlueOf(key)}; }
 
 bool SameColours(const std::vector<GifColorType>& a, const std::vector<GifColorType>& b) {
   return std::equal(
@@ -127,18 +130,17 @@ class TGifEncoder final : public TAnimEncoder {
  private:
   // The frame's colour map (its first entry for transparent pixels) and each pixel's entry.
   void MapFrame(const TRaster32& frame, TGifFrame& out) const {
-    std::vector<uint32_t> keys;
-    for (int y = 0; y < height_; ++y) {
+    TExactColours keys(kMaxExactColours);
+    for (int y = 0; y < height_ && !keys.TooMany(); ++y) {
       const uint8_t* pixel = frame.ScanLine(y);
       for (int x = 0; x < width_; ++x, pixel += 4)
-        if (pixel[3] != 0) keys.push_back(Key(pixel));
+        if (pixel[3] != 0) keys.Add(Key(pixel));
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    const bool exact = keys.size() <= kMaxExactColours;
+    const bool exact = !keys.TooMany();
     out.Colours.push_back({0, 0, 0});
     if (exact) {
-      for (uint32_t key : keys) out.Colours.push_back({RedOf(key), GreenOf(key), BlueOf(key)});
+      keys.Sort();
+      for (uint32_t key : keys.Colours()) out.Colours.push_back(GifColour(key));
     } else {
       for (int r = 0; r < kCubeRed; ++r)
         for (int g = 0; g < kCubeGreen; ++g)
@@ -154,7 +156,7 @@ class TGifEncoder final : public TAnimEncoder {
     for (int y = 0; y < height_; ++y) {
       const uint8_t* pixel = frame.ScanLine(y);
       for (int x = 0; x < width_; ++x, pixel += 4, ++i) {
-        const GifByteType index = IndexOf(pixel, keys, exact);
+        const GifByteType index = IndexOf(pixel, keys);
         out.Indices[i] = index;
         out.Shown[i] = index == kTransparentIndex ? 0 : 1u << 24 | ColourKey(out.Colours[index]);
       }
@@ -174,17 +176,14 @@ class TGifEncoder final : public TAnimEncoder {
     const bool allExact = std::all_of(written_.begin(), written_.end(),
                                       [](const TWrittenFrame& f) { return f.Exact; });
     if (allExact) {
-      std::vector<uint32_t> keys;
+      TExactColours keys(kMaxExactColours);
       for (const TWrittenFrame& frame : written_)
         for (std::size_t c = 1; c < frame.Colours.size(); ++c)
-          keys.push_back(ColourKey(frame.Colours[c]));
-      std::sort(keys.begin(), keys.end());
-      keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-      if (keys.size() > kMaxExactColours) return std::nullopt;
+          keys.Add(ColourKey(frame.Colours[c]));
+      if (keys.TooMany()) return std::nullopt;
+      keys.Sort();
       std::vector<GifColorType> colours{{0, 0, 0}};
-      for (uint32_t key : keys)
-        colours.push_back({static_cast<GifByteType>(key >> 16), static_cast<GifByteType>(key >> 8),
-                           static_cast<GifByteType>(key)});
+      for (uint32_t key : keys.Colours()) colours.push_back(GifColour(key));
       return colours;
     }
     for (const TWrittenFrame& frame : written_)
@@ -232,11 +231,9 @@ class TGifEncoder final : public TAnimEncoder {
     return std::unique_ptr<ColorMapObject, TMapFreer>(map);
   }
 
-  static GifByteType IndexOf(const uint8_t* pixel, const std::vector<uint32_t>& keys, bool exact) {
+  static GifByteType IndexOf(const uint8_t* pixel, const TExactColours& keys) {
     if (pixel[3] == 0) return kTransparentIndex;
-    if (exact)
-      return static_cast<GifByteType>(
-          1 + (std::lower_bound(keys.begin(), keys.end(), Key(pixel)) - keys.begin()));
+    if (!keys.TooMany()) return static_cast<GifByteType>(1 + keys.IndexOf(Key(pixel)));
     const int r = Level(pixel[2], kCubeRed);
     const int g = Level(pixel[1], kCubeGreen);
     const int b = Level(pixel[0], kCubeBlue);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "codecs/exact_colours.h"
 #include "platform/raster.h"
 
 // How a PNG holds its pixels.
@@ -14,7 +14,7 @@ enum class TPngColourType { Indexed, Grey, GreyAlpha, Rgb, Rgba };
 // green, red and, with four channels, alpha; three-channel pixels count as opaque.
 class TPngColours {
  public:
-  static constexpr int kMaxPalette = 256;
+  static constexpr int kMaxPalette = TExactColours::kMaxLimit;
 
   void AddPixels(const uint8_t* pixels, int count, int channels);
   template <int N>
@@ -28,24 +28,16 @@ class TPngColours {
   TPngColourType Type() const;
   // For Indexed: the palette as blue, green, red, alpha words, the entries that are not opaque
   // first (so that the transparency chunk ends with the last of them), and their count.
-  const std::vector<uint32_t>& Palette() const { return palette_; }
+  const std::vector<uint32_t>& Palette() const { return exact_.Colours(); }
   int TranslucentCount() const { return translucent_; }
   // The palette entry of a colour added, for Indexed.
-  uint8_t IndexOf(uint32_t bgra) const { return entries_[Find(bgra)]; }
+  uint8_t IndexOf(uint32_t bgra) const { return exact_.IndexOf(bgra); }
 
  private:
   void Insert(uint32_t bgra);
-  // The slot of bgra, or the empty slot where it would go.
-  std::size_t Find(uint32_t bgra) const;
 
-  // Open addressing over four times the palette's size; a slot holds its colour plus 2^32, 0
-  // when empty, and its palette entry beside it.
-  static constexpr std::size_t kSlots = 4 * kMaxPalette;
-  std::array<uint64_t, kSlots> slots_{};
-  std::array<uint8_t, kSlots> entries_{};
-  std::vector<uint32_t> palette_;
+  TExactColours exact_;
   int translucent_ = 0;
-  bool tooMany_ = false;
   bool grey_ = true;
   bool opaque_ = true;
 };

@@ -18,8 +18,9 @@ TFrameCut CutFrame(const TRaster32& frame);
 
 // A new sprite of header's counts and frame from cuts, sprite by sprite. Its one palette holds
 // the colour words of every drawn pixel exactly when they are at most 256, sorted; otherwise
-// libimagequant makes it from their histogram (dithered if asked). Each image is its cut, keyed
-// so that it lands where it lay on its frame when the frame's key point is the header's; a frame
-// with nothing drawn is a missing image.
+// libimagequant makes it from their histogram. Pixels take their entries by MatchToPalette, with
+// error diffusion if dither. Each image is its cut, keyed so that it lands where it lay on its
+// frame when the frame's key point is the header's; a frame with nothing drawn is a missing
+// image.
 TWasSource SpriteFromFrames(const std::vector<TFrameCut>& cuts, const TWasHeader& header,
                             bool dither);

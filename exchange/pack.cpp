@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 #include "exchange/export_pixels.h"
 #include "exchange/pack_layout.h"
@@ -27,67 +26,7 @@ int32_t Checked32(int64_t value, const TManifestImage& entry) {
   return static_cast<int32_t>(value);
 }
 
-// Floyd and Steinberg's error diffusion over palette: each pixel of coverage above 0, in rows of
-// width, takes the entry nearest to its colour plus the error passed on to it, and passes its own
-// error on to the pixels right of it and below. A colour the palette holds passes on nothing, so
-// an image of palette colours alone comes out exactly.
-void DiffuseOntoPalette(const std::vector<RGB565>& colours, const std::vector<uint8_t>& coverage,
-                        int width, const TPalette& palette, TNearestEntry& nearest,
-                        std::vector<TWasCell>& cells) {
-  // Error in 16ths for the pixels of this row and the next, red, green and blue, one pixel of
-  // margin on either side.
-  const std::size_t stride = 3 * (static_cast<std::size_t>(width) + 2);
-  std::vector<int> here(stride), below(stride);
-  for (std::size_t row = 0; row * width < colours.size(); ++row) {
-    for (int x = 0; x < width; ++x) {
-      const std::size_t k = row * width + x;
-      if (coverage[k] == 0) continue;
-      const TColor colour = FilledColor(colours[k]);
-      int* error = &here[3 * (x + 1)];
-      int wanted[3];
-      const int channels[] = {colour.R, colour.G, colour.B};
-      for (int c = 0; c < 3; ++c) wanted[c] = std::clamp(channels[c] + error[c] / 16, 0, 255);
-      const uint8_t index =
-          nearest.Of(ColourWordOf(static_cast<uint8_t>(wanted[0]), static_cast<uint8_t>(wanted[1]),
-                                  static_cast<uint8_t>(wanted[2])));
-      cells[k] = {coverage[k], index};
-      const TColor got = FilledColor(palette[index]);
-      const int gotChannels[] = {got.R, got.G, got.B};
-      for (int c = 0; c < 3; ++c) {
-        const int left = wanted[c] - gotChannels[c];
-        error[3 + c] += 7 * left;
-        below[3 * x + c] += 3 * left;
-        below[3 * (x + 1) + c] += 5 * left;
-        below[3 * (x + 2) + c] += left;
-      }
-    }
-    std::swap(here, below);
-    std::fill(below.begin(), below.end(), 0);
-  }
-}
-
 }  // namespace
-
-TNearestEntry::TNearestEntry(const TPalette& palette)
-    : palette_(palette), known_(kColourWords, -1) {}
-
-uint8_t TNearestEntry::Of(RGB565 colour) {
-  int16_t& known = known_[colour];
-  if (known >= 0) return static_cast<uint8_t>(known);
-  const TColor want = FilledColor(colour);
-  int best = 0, bestDistance = INT_MAX;
-  for (int i = 0; i < static_cast<int>(palette_.size()) && bestDistance > 0; ++i) {
-    const TColor have = FilledColor(palette_[i]);
-    const int red = want.R - have.R, green = want.G - have.G, blue = want.B - have.B;
-    const int distance = red * red + green * green + blue * blue;
-    if (distance < bestDistance) {
-      best = i;
-      bestDistance = distance;
-    }
-  }
-  known = static_cast<int16_t>(best);
-  return static_cast<uint8_t>(best);
-}
 
 std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest& manifest,
                                       const TManifestImage& entry,
@@ -136,12 +75,7 @@ std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest&
       colours[k] = ColourWordOf(pixel[2], pixel[1], pixel[0]);
     }
   }
-  if (dither) {
-    DiffuseOntoPalette(colours, coverage, image.Width, manifest.Palette, nearest, image.Cells);
-  } else {
-    for (k = 0; k < count; ++k)
-      if (coverage[k] != 0) image.Cells[k] = {coverage[k], nearest.Of(colours[k])};
-  }
+  MatchToPalette(colours, coverage, image.Width, dither, nearest, image.Cells);
   return image;
 }
 

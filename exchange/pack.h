@@ -7,20 +7,9 @@
 #include <vector>
 
 #include "exchange/manifest.h"
+#include "exchange/palette_match.h"
 #include "platform/raster.h"
 #include "sprite/was.h"
-
-// The palette entry nearest to a colour word (by its exported red, green and blue; the lowest
-// index among equals), remembered for every word asked for.
-class TNearestEntry {
- public:
-  explicit TNearestEntry(const TPalette& palette);
-  uint8_t Of(RGB565 colour);
-
- private:
-  TPalette palette_;
-  std::vector<int16_t> known_;  // by colour word; -1 until asked for
-};
 
 // The image an unpacked image came from, with the palette it was drawn with.
 struct TBaseImage {
@@ -32,7 +21,7 @@ struct TBaseImage {
 // drawn pixel (coverage above 0), its key point following; a missing slot with nothing drawn
 // stays missing (nullopt), one with drawn pixels becomes an image of just those. A pixel that
 // shows what base drew there keeps base's cell; every other pixel takes its coverage and the
-// palette entry nearest to its colour, or with dither the entry that error diffusion picks. The
+// palette entry that MatchToPalette gives it. The
 // image's cells are taken from cellsLeft; an image that needs more is refused.
 std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest& manifest,
                                       const TManifestImage& entry,

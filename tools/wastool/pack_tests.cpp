@@ -10,6 +10,8 @@
 #include "codecs/image_writers.h"
 #include "exchange/export_pixels.h"
 #include "exchange/json.h"
+#include "exchange/new_sprite.h"
+#include "exchange/palette_match.h"
 #include "platform/byte_writer.h"
 #include "platform/output_file.h"
 #include "sprite/image_names.h"
@@ -139,6 +141,28 @@ TEST_F(TPackTest, ManyColoursShareOnePaletteAndEveryPixelKeepsItsCoverage) {
         ASSERT_EQ(tga.Pixel(x, y)[3], ExportedAlpha(CoverageOf(frame.Pixel(x, y)[3])));
     // Nearest entries stay close to every pixel; dithered ones close on average.
     EXPECT_LE(ChannelError(frame, tga, !dither), dither ? 6 : 24);
+    // The one rule of both forms of pack: the frame's cut matched to the file's palette.
+    TPalette palette;
+    document.GetPalette(palette);
+    const TFrameCut cut = CutFrame(frame);
+    TNearestEntry nearest(palette);
+    std::vector<TWasCell> cells(cut.Colours.size());
+    MatchToPalette(cut.Colours, cut.Coverage, 64, dither, nearest, cells);
+    EXPECT_EQ(document.GetImages()[0].Cells, cells);
+    // Pixels of a colour the palette holds come out as painted, dithered or not.
+    int held = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const uint8_t* pixel = frame.Pixel(x, y);
+        const RGB565 word = ColourWordOf(pixel[2], pixel[1], pixel[0]);
+        if (palette[nearest.Of(word)] != word) continue;
+        ++held;
+        const TColor colour = FilledColor(word);
+        ASSERT_EQ(std::vector<int>({tga.Pixel(x, y)[0], tga.Pixel(x, y)[1], tga.Pixel(x, y)[2]}),
+                  std::vector<int>({colour.B, colour.G, colour.R}))
+            << x << ", " << y;
+      }
+    EXPECT_GT(held, 0);
   }
 }
 
