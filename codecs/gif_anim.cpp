@@ -212,10 +212,12 @@ class TGifEncoder final : public TAnimEncoder {
     control.TransparentColor = kTransparentIndex;
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
-    const TGifRect& r = frame.Plan.Rect;
+    const TBox& r = frame.Plan.Rect;
     if (EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) ==
             GIF_ERROR ||
-        EGifPutImageDesc(gif_.get(), r.X, r.Y, r.W, r.H, false, map) == GIF_ERROR ||
+        EGifPutImageDesc(gif_.get(), static_cast<int>(r.X), static_cast<int>(r.Y),
+                         static_cast<int>(r.Width), static_cast<int>(r.Height), false,
+                         map) == GIF_ERROR ||
         EGifPutLine(gif_.get(), const_cast<GifByteType*>(frame.Plan.Indices.data()),
                     static_cast<int>(frame.Plan.Indices.size())) == GIF_ERROR)
       Fail();

@@ -4,8 +4,8 @@
 
 namespace {
 
-// Grows a box to hold pixels; empty while W is 0.
-struct TBox {
+// Grows a box to hold pixels; empty until the first.
+struct TGrowingBox {
   int X0 = 0, Y0 = 0, X1 = -1, Y1 = -1;
   void Add(int x, int y) {
     if (X1 < X0) {
@@ -18,12 +18,12 @@ struct TBox {
     Y0 = std::min(Y0, y);
     Y1 = std::max(Y1, y);
   }
-  void Add(const TGifRect& r) {
-    if (r.W == 0) return;
-    Add(r.X, r.Y);
-    Add(r.X + r.W - 1, r.Y + r.H - 1);
+  void Add(const TBox& r) {
+    if (r.Empty()) return;
+    Add(static_cast<int>(r.X), static_cast<int>(r.Y));
+    Add(static_cast<int>(r.X + r.Width - 1), static_cast<int>(r.Y + r.Height - 1));
   }
-  TGifRect Rect() const {
+  TBox Rect() const {
     if (X1 < X0) return {};
     return {X0, Y0, X1 - X0 + 1, Y1 - Y0 + 1};
   }
@@ -41,13 +41,13 @@ std::optional<TGifPlannedFrame> TGifFramePlanner::Add(std::vector<uint32_t> show
   std::optional<TGifPlannedFrame> done;
   if (pending_) {
     // Pixels the pending frame shows that this one leaves transparent.
-    TBox cleared;
+    TGrowingBox cleared;
     for (int y = 0; y < height_; ++y)
       for (int x = 0; x < width_; ++x) {
         const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
         if (pending_->Shown[i] != 0 && shown[i] == 0) cleared.Add(x, y);
       }
-    const bool restore = cleared.Rect().W != 0;
+    const bool restore = !cleared.Rect().Empty();
     if (restore) {
       cleared.Add(pending_->Rect);
       pending_->Rect = cleared.Rect();
@@ -55,19 +55,19 @@ std::optional<TGifPlannedFrame> TGifFramePlanner::Add(std::vector<uint32_t> show
     done = Plan(*pending_, restore);
     canvas_ = std::move(pending_->Shown);
     if (restore) {
-      const TGifRect& r = pending_->Rect;
-      for (int y = r.Y; y < r.Y + r.H; ++y)
-        std::fill_n(canvas_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + r.X, r.W, 0);
+      const TBox& r = pending_->Rect;
+      for (int64_t y = r.Y; y < r.Y + r.Height; ++y)
+        std::fill_n(canvas_.begin() + y * width_ + r.X, r.Width, 0);
     }
   }
-  TBox changed;
+  TGrowingBox changed;
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
       if (canvas_[i] != shown[i]) changed.Add(x, y);
     }
-  TGifRect rect = changed.Rect();
-  if (rect.W == 0) rect = {0, 0, 1, 1};
+  TBox rect = changed.Rect();
+  if (rect.Empty()) rect = {0, 0, 1, 1};
   pending_ = TPending{std::move(shown), std::move(indices), codeSize, rect};
   return done;
 }
@@ -80,12 +80,12 @@ std::optional<TGifPlannedFrame> TGifFramePlanner::Finish() {
 }
 
 TGifPlannedFrame TGifFramePlanner::Plan(const TPending& frame, bool restore) const {
-  const TGifRect& r = frame.Rect;
+  const TBox& r = frame.Rect;
   std::vector<uint8_t> whole, kept;
-  whole.reserve(static_cast<std::size_t>(r.W) * r.H);
+  whole.reserve(static_cast<std::size_t>(r.Width * r.Height));
   kept.reserve(whole.capacity());
-  for (int y = r.Y; y < r.Y + r.H; ++y)
-    for (int x = r.X; x < r.X + r.W; ++x) {
+  for (int64_t y = r.Y; y < r.Y + r.Height; ++y)
+    for (int64_t x = r.X; x < r.X + r.Width; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
       // A transparent pixel leaves the canvas, which is transparent there too.
       whole.push_back(frame.Indices[i]);

@@ -4,22 +4,16 @@
 #include <optional>
 #include <vector>
 
+#include "platform/box.h"
+
 // The frames of a GIF as the smallest changes that keep every shown picture exact. A picture is
 // one value a pixel: 0 for transparent, otherwise an opaque colour (any other value).
-
-struct TGifRect {
-  int X = 0;
-  int Y = 0;
-  int W = 0;
-  int H = 0;
-  friend bool operator==(const TGifRect&, const TGifRect&) = default;
-};
 
 // One frame as written: its rectangle, whether the rectangle is cleared to transparent after
 // it shows ("restore to background"), and, for each pixel of the rectangle row by row, the
 // index into the frame's own colours, 0 where the pixel is left as it was.
 struct TGifPlannedFrame {
-  TGifRect Rect;
+  TBox Rect;
   bool RestoreBackground = false;
   std::vector<uint8_t> Indices;
 };
@@ -45,7 +39,7 @@ class TGifFramePlanner {
     std::vector<uint32_t> Shown;
     std::vector<uint8_t> Indices;
     int CodeSize = 0;
-    TGifRect Rect;
+    TBox Rect;
   };
   TGifPlannedFrame Plan(const TPending& frame, bool restore) const;
 

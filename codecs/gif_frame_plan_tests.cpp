@@ -26,17 +26,17 @@ std::vector<uint8_t> IndicesOf(const std::vector<uint32_t>& shown) {
 
 // Draws a planned frame as a viewer does, then applies its disposal.
 std::vector<uint32_t> Draw(std::vector<uint32_t>& canvas, const TGifPlannedFrame& frame) {
-  const TGifRect& r = frame.Rect;
-  EXPECT_TRUE(r.W > 0 && r.H > 0 && r.X + r.W <= kWidth && r.Y + r.H <= kHeight);
-  EXPECT_EQ(frame.Indices.size(), static_cast<std::size_t>(r.W) * r.H);
-  for (int y = 0; y < r.H; ++y)
-    for (int x = 0; x < r.W; ++x)
-      if (const uint8_t index = frame.Indices[y * r.W + x])
+  const TBox& r = frame.Rect;
+  EXPECT_TRUE(r.Width > 0 && r.Height > 0 && r.X + r.Width <= kWidth && r.Y + r.Height <= kHeight);
+  EXPECT_EQ(frame.Indices.size(), static_cast<std::size_t>(r.Width) * r.Height);
+  for (int y = 0; y < r.Height; ++y)
+    for (int x = 0; x < r.Width; ++x)
+      if (const uint8_t index = frame.Indices[y * r.Width + x])
         canvas[(r.Y + y) * kWidth + r.X + x] = 'a' + index - 1;
   const std::vector<uint32_t> shown = canvas;
   if (frame.RestoreBackground)
-    for (int y = r.Y; y < r.Y + r.H; ++y)
-      for (int x = r.X; x < r.X + r.W; ++x) canvas[y * kWidth + x] = 0;
+    for (int y = r.Y; y < r.Y + r.Height; ++y)
+      for (int x = r.X; x < r.X + r.Width; ++x) canvas[y * kWidth + x] = 0;
   return shown;
 }
 
@@ -65,14 +65,14 @@ TEST(GifFramePlanTest, EveryFrameShowsItsPictureWithTheSmallestChange) {
       "d... .... ...d",  // far corners
       "d... .... ...d",
   });
-  EXPECT_EQ(planned[0].Rect, (TGifRect{1, 1, 2, 1}));
-  EXPECT_EQ(planned[1].Rect, (TGifRect{0, 0, 1, 1}));
+  EXPECT_EQ(planned[0].Rect, (TBox{1, 1, 2, 1}));
+  EXPECT_EQ(planned[1].Rect, (TBox{0, 0, 1, 1}));
   // Changed at (2, 1) only, but cleared after it over (1, 1) too.
-  EXPECT_EQ(planned[2].Rect, (TGifRect{1, 1, 2, 1}));
+  EXPECT_EQ(planned[2].Rect, (TBox{1, 1, 2, 1}));
   EXPECT_TRUE(planned[2].RestoreBackground);
   EXPECT_FALSE(planned[0].RestoreBackground);
   EXPECT_FALSE(planned[1].RestoreBackground);
-  EXPECT_EQ(planned[5].Rect, (TGifRect{0, 0, 1, 1}));
+  EXPECT_EQ(planned[5].Rect, (TBox{0, 0, 1, 1}));
 }
 
 TEST(GifFramePlanTest, ClearingReachesPixelsOutsideTheFramesOwnChange) {

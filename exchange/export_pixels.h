@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "exchange/box.h"
+#include "platform/box.h"
 #include "platform/raster.h"
 #include "sprite/was.h"
 

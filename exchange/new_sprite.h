@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "exchange/box.h"
+#include "platform/box.h"
 #include "platform/raster.h"
 #include "sprite/was_encoder.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/box.h"
+#include "platform/box.h"
 #include "platform/raster.h"
 #include "platform/testing/same_pixels.h"
 #include "platform/testing/temp_folder.h"
