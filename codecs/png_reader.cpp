@@ -60,7 +60,7 @@ void CheckChunkLengths(std::span<const uint8_t> bytes, const std::string& name) 
 }
 
 // libpng's state for one read, freed on every path out. libpng reports errors by a long jump,
-// so the calls that may fail run in functions that hold nothing to destroy (Begin, ReadRows).
+// so the calls that may fail run in functions that hold nothing to destroy.
 class TPngRead {
  public:
   explicit TPngRead(std::span<const uint8_t> bytes) : bytes_(bytes) {
@@ -72,8 +72,10 @@ class TPngRead {
   TPngRead(const TPngRead&) = delete;
   TPngRead& operator=(const TPngRead&) = delete;
 
-  // Reads up to the image data and sets the transforms to 8-bit BGRA; false on an error.
-  bool Begin();
+  // Reads up to the image data; false on an error.
+  bool ReadHeader();
+  // Sets the transforms to 8-bit BGRA, which allocates libpng's row buffers; false on an error.
+  bool SetTransforms();
   // Reads every row into raster, which has the image's size; false on an error.
   bool ReadRows(TRaster32& raster);
 
@@ -103,7 +105,7 @@ class TPngRead {
   char message_[256] = "";
 };
 
-bool TPngRead::Begin() {
+bool TPngRead::ReadHeader() {
   if (setjmp(png_jmpbuf(png_))) return false;
   png_set_read_fn(png_, this, OnRead);
   png_set_user_limits(png_, static_cast<png_uint_32>(kMaxImagePixels),
@@ -113,6 +115,11 @@ bool TPngRead::Begin() {
   // gAMA, cHRM, sRGB and iCCP too, since a frame's pixels are its stored sample values.
   png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png_, info_);
+  return true;
+}
+
+bool TPngRead::SetTransforms() {
+  if (setjmp(png_jmpbuf(png_))) return false;
   png_set_expand(png_);
   // Rounded to the nearest 8-bit value, not cut.
   png_set_scale_16(png_);
@@ -139,7 +146,8 @@ TRaster32 DecodePng(std::span<const uint8_t> bytes, const std::string& name,
                     std::optional<TImageSize> size) {
   CheckChunkLengths(bytes, name);
   TPngRead png(bytes);
-  if (!png.Begin()) throw Exception(name + ": not a PNG file we can read (" + png.Message() + ")");
+  if (!png.ReadHeader())
+    throw Exception(name + ": not a PNG file we can read (" + png.Message() + ")");
   const int64_t width = png.Width(), height = png.Height();
   if (size && (width != size->Width || height != size->Height))
     throw Exception(name + ": the image is " + SizeText(width, height) + " pixels, not " +
@@ -147,6 +155,9 @@ TRaster32 DecodePng(std::span<const uint8_t> bytes, const std::string& name,
   if (width == 0 || height == 0 || width > kMaxImagePixels / height)
     throw Exception(name + ": an image of " + SizeText(width, height) +
                     " pixels is more than this tool reads");
+  // Only now, with the size checked, may libpng allocate its rows.
+  if (!png.SetTransforms())
+    throw Exception(name + ": not a PNG file we can read (" + png.Message() + ")");
   TRaster32 raster(static_cast<int>(width), static_cast<int>(height));
   if (!png.ReadRows(raster))
     throw Exception(name + ": the PNG data is damaged (" + png.Message() + ")");

@@ -4,12 +4,14 @@
 #include "codecs/png_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <string>
 #include <vector>
 
 #include "codecs/testing/png_test_support.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/same_pixels.h"
 
@@ -47,15 +49,45 @@ TEST(PngReaderTest, SixteenBitSamplesRoundToTheNearestEightBitValue) {
             std::vector<int>({1, 2, 2, 255, 0, 128, 254, 2}));
 }
 
-// The signature, an 8-bit RGBA header of 16 x 12 pixels, then extra.
-std::vector<uint8_t> PngStart(const std::vector<uint8_t>& extra) {
-  std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0,
-                                0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 16,
-                                0,    0,   0,   12,  8,    6,    0,    0,    0};
-  const uint32_t crc = static_cast<uint32_t>(crc32(0, bytes.data() + 12, 17));
-  for (const int shift : {24, 16, 8, 0}) bytes.push_back(static_cast<uint8_t>(crc >> shift));
+// A whole chunk: its length, type, data and the right CRC.
+std::vector<uint8_t> Chunk(const char* type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> chunk;
+  const auto put = [&](uint32_t value) {
+    for (const int shift : {24, 16, 8, 0}) chunk.push_back(static_cast<uint8_t>(value >> shift));
+  };
+  put(static_cast<uint32_t>(data.size()));
+  chunk.insert(chunk.end(), type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  put(static_cast<uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(4 + data.size()))));
+  return chunk;
+}
+
+// The signature and a header chunk of ihdr, then extra.
+std::vector<uint8_t> PngStart(const std::vector<uint8_t>& extra,
+                              const std::vector<uint8_t>& ihdr = {0, 0, 0, 16, 0, 0, 0, 12, 8, 6, 0,
+                                                                  0, 0}) {
+  std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const std::vector<uint8_t> header = Chunk("IHDR", ihdr);
+  bytes.insert(bytes.end(), header.begin(), header.end());
   bytes.insert(bytes.end(), extra.begin(), extra.end());
   return bytes;
+}
+
+TEST(PngReaderTest, AnImageTooLargeIsRefusedBeforeLibpngAllocatesItsRows) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a limit on the address space does not leave room for AddressSanitizer";
+#endif
+  // 83,886,083 x 11,017 pixels of one bit: as 8-bit BGRA, 671 MB of libpng's row buffers.
+  std::vector<uint8_t> rest = Chunk("PLTE", {0, 0, 0});
+  for (const auto& chunk : {Chunk("IDAT", {0x08, 0x99, 0x63, 0x60}), Chunk("IEND", {})})
+    rest.insert(rest.end(), chunk.begin(), chunk.end());
+  const std::vector<uint8_t> png = PngStart(rest, {5, 0, 0, 3, 0, 0, 0x2B, 0x09, 1, 3, 0, 0, 0});
+  const std::string result = RunInChild([&] {
+    const rlimit limit{rlim_t{256} << 20, rlim_t{256} << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+    return MessageOf([&] { DecodePng(png, "wide.png"); });
+  });
+  EXPECT_EQ(result, "wide.png: an image of 83886083 x 11017 pixels is more than this tool reads");
 }
 
 TEST(PngReaderTest, AChunkThatClaimsMoreThanTheFileHoldsIsRefusedBeforeLibpngSeesIt) {
