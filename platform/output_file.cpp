@@ -41,6 +41,15 @@ std::string RandomSuffix() {
   return suffix;
 }
 
+// A descriptor's file as a path that linkat follows, through /proc.
+std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Whether unnamed files can be given names: /proc shows the process's descriptors.
+bool CanLinkUnnamed() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
 bool IsEntry(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
@@ -90,24 +99,20 @@ TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
     return;
   }
   target_ = FollowLinks(path_);
-  const std::string folder = FolderOf(target_);
-  const std::string name = target_.substr(folder.size()).substr(0, kMaxNameBytes - kSuffixRoom);
   // The kernel applies the umask to a new file's bits; an existing file's are copied below.
   const mode_t mode = exists ? existing.st_mode & 0777 : 0666;
-  for (int attempt = 1;; ++attempt) {
-    temporary_ =
-        folder + "." + name + "." + (options_.Exclusive ? kExclusiveSuffix : RandomSuffix());
-    fd_ = CreateRegisteredTemporary(temporary_.c_str(), [&] {
-      return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    });
-    if (fd_ >= 0) break;
-    const int error = errno;
-    const std::string taken = std::move(temporary_);
-    temporary_.clear();
-    if (error == EEXIST && options_.Exclusive) throw EOutputBusy(path_, taken);
-    if (error != EEXIST || attempt == kNameAttempts)
-      ThrowFileError(TFileAction::Create, path_, error);
+  if (!exists && !options_.Exclusive && CanLinkUnnamed()) {
+    const std::string folder = FolderOf(target_);
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+    if (fd_ >= 0) {
+      unnamed_ = true;
+      return;
+    }
+    // A file system without unnamed files takes a named one.
   }
+  CreateTemporary([&](const std::string& name) {
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  });
   // An exclusive output looks once it holds its name, so that a rival that just committed is seen.
   if (keep && options_.Exclusive && IsEntry(path_)) {
     Discard();
@@ -126,6 +131,55 @@ TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
   }
 }
 
+void TOutputFile::CreateTemporary(const std::function<int(const std::string&)>& create) {
+  const std::string folder = FolderOf(target_);
+  const std::string name = target_.substr(folder.size()).substr(0, kMaxNameBytes - kSuffixRoom);
+  for (int attempt = 1;; ++attempt) {
+    temporary_ =
+        folder + "." + name + "." + (options_.Exclusive ? kExclusiveSuffix : RandomSuffix());
+    const int fd =
+        CreateRegisteredTemporary(temporary_.c_str(), [&] { return create(temporary_); });
+    if (fd >= 0) {
+      fd_ = fd;
+      return;
+    }
+    const int error = errno;
+    const std::string taken = std::move(temporary_);
+    temporary_.clear();
+    if (error == EEXIST && options_.Exclusive) throw EOutputBusy(path_, taken);
+    if (error != EEXIST || attempt == kNameAttempts)
+      ThrowFileError(TFileAction::Create, path_, error);
+  }
+}
+
+bool TOutputFile::LinkToTarget() {
+  int error = 0;
+  if (options_.Sync == TOutputSync::ToDisk && ::fsync(fd_) != 0) error = errno;
+  if (error == 0 &&
+      ::linkat(AT_FDCWD, FdPath(fd_).c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    error = errno;
+  if (error == EEXIST && options_.Replace == TOutputReplace::Allowed) return false;
+  if (error == 0 && ::close(fd_) != 0) error = errno;
+  fd_ = -1;
+  unnamed_ = false;
+  if (error != 0) {
+    Discard();
+    if (error == EEXIST) throw EOutputExists(path_, true);
+    ThrowFileError(TFileAction::Write, path_, error);
+  }
+  return true;
+}
+
+void TOutputFile::NameUnnamed() {
+  const int fd = fd_;
+  CreateTemporary([&](const std::string& name) {
+    return ::linkat(AT_FDCWD, FdPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? fd
+               : -1;
+  });
+  unnamed_ = false;
+}
+
 TOutputFile::~TOutputFile() { Discard(); }
 
 void TOutputFile::Write(const void* data, std::size_t size) {
@@ -135,6 +189,8 @@ void TOutputFile::Write(const void* data, std::size_t size) {
 
 void TOutputFile::Close() {
   if (fd_ < 0) ThrowFileError(TFileAction::Write, path_, EBADF);
+  // An unnamed file ends with its last descriptor.
+  if (unnamed_) NameUnnamed();
   int error = 0;
   if (!temporary_.empty() && options_.Sync == TOutputSync::ToDisk && ::fsync(fd_) != 0)
     error = errno;
@@ -148,6 +204,7 @@ void TOutputFile::Close() {
 }
 
 void TOutputFile::Commit() {
+  if (unnamed_ && fd_ >= 0 && LinkToTarget()) return;
   if (fd_ >= 0) Close();
   if (!closed_) ThrowFileError(TFileAction::Write, path_, EBADF);
   closed_ = false;
@@ -174,6 +231,7 @@ void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes,
 void TOutputFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  unnamed_ = false;
   closed_ = false;
   if (temporary_.empty()) return;
   ::unlink(temporary_.c_str());

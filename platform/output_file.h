@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -50,7 +51,9 @@ class EOutputBusy : public Exception {
 
 // The one way the program writes a file. The bytes go to a hidden temporary file in the target's
 // folder, which Commit renames to the final name once it is complete, so that the final name
-// only ever holds a whole file. A symbolic link at the final path is followed and its target
+// only ever holds a whole file. A new file is, where the file system allows, a file without a
+// name until Commit links it to its final name, one change to the folder instead of two; Close
+// gives it a hidden temporary name. A symbolic link at the final path is followed and its target
 // replaced; an existing file's permission bits, owner and group are kept (owner and group where
 // the process may set them), and a new file gets the bits the umask leaves. An existing device or
 // FIFO is written directly. Without a Commit the temporary file is removed. Every error is an
@@ -77,13 +80,20 @@ class TOutputFile {
 
  private:
   void Discard();
+  // Makes and registers a hidden temporary name with create(name), which returns a descriptor.
+  void CreateTemporary(const std::function<int(const std::string&)>& create);
+  // Links the unnamed file to its final name; false where a file took that name meanwhile that
+  // may be replaced.
+  bool LinkToTarget();
+  void NameUnnamed();
 
   std::string path_;
   std::string target_;     // path_ with symbolic links followed, for a regular file
   std::string temporary_;  // registered while it exists; empty when the target is written directly
   TOutputOptions options_;
   int fd_ = -1;
-  bool closed_ = false;  // closed and not yet committed
+  bool unnamed_ = false;  // fd_ is a file without a name in the target's folder
+  bool closed_ = false;   // closed and not yet committed
 };
 
 // Creates or replaces path with bytes through one TOutputFile made with options.

@@ -59,6 +59,22 @@ TEST_F(OutputFileTest, TheFinalNameHoldsTheOldFileUntilCommit) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
 }
 
+TEST_F(OutputFileTest, ANewFileHasNoNameUntilItsCommitWhichReplacesOneMadeMeanwhile) {
+  {
+    TOutputFile file(Path("new.png"));
+    file.Write("new", 3);
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+    file.Commit();
+  }
+  EXPECT_EQ(Read("new.png"), "new");
+  TOutputFile file(Path("raced.png"));
+  file.Write("mine", 4);
+  folder_.Write("raced.png", "theirs");
+  file.Commit();
+  EXPECT_EQ(Read("raced.png"), "mine");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"new.png", "raced.png"}));
+}
+
 TEST_F(OutputFileTest, AnUnfinishedOrFailedOutputLeavesNoFile) {
   {
     TOutputFile file(Path("dropped.tga"));
