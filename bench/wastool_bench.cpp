@@ -119,6 +119,7 @@ BENCHMARK(BM_InfoFolder)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 // the second shows what the file system's lock on one folder costs the first.
 constexpr int kSmallFiles = 300;
 constexpr int kSmallFolders = 15;
+constexpr int kSmallImagesPerFile = 8 * 3;
 
 void WriteSmallFiles(const TBenchFolder& made, bool spread) {
   for (int i = 0; i < kSmallFiles; ++i) {
@@ -141,24 +142,16 @@ void BM_PngManySmallFiles(benchmark::State& state, bool spread) {
   const TBenchFolder& folder = SmallFiles(spread);
   RunOn(state, {"png", "--out", folder.Path("out")}, folder.Path("in"));
   state.counters["files/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * kSmallFiles * 8 * 3), benchmark::Counter::kIsRate);
+      static_cast<double>(state.iterations() * kSmallFiles * kSmallImagesPerFile),
+      benchmark::Counter::kIsRate);
 }
-BENCHMARK_CAPTURE(BM_PngManySmallFiles, OneFolder, false)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(15)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PngManySmallFiles, FifteenFolders, true)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(15)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// 1, 2, 4, 8 and 15 workers.
+void WorkerCounts(benchmark::internal::Benchmark* b) {
+  for (int jobs : {1, 2, 4, 8, 15}) b->Arg(jobs);
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK_CAPTURE(BM_PngManySmallFiles, OneFolder, false)->Apply(WorkerCounts);
+BENCHMARK_CAPTURE(BM_PngManySmallFiles, FifteenFolders, true)->Apply(WorkerCounts);
 
 // One file of 8 directions x 30 frames of 400 x 400; jobs 1 against 0 gives the speed-up of one
 // big file on this machine.
