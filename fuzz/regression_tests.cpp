@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_targets.h"
 #include "fuzz/seeds.h"
 #include "platform/files.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::vector<TSeed> FilesUnder(const fs::path& folder, const std::string& extensi
   if (!fs::is_directory(folder)) return inputs;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     if (entry.is_regular_file() && (extension.empty() || entry.path().extension() == extension))
-      inputs.push_back({entry.path().string(), ReadWholeFile(entry.path().string())});
+      inputs.push_back({TextOf(entry.path()), ReadWholeFile(TextOf(entry.path()))});
   std::sort(inputs.begin(), inputs.end());
   return inputs;
 }
@@ -72,7 +73,8 @@ TEST(FuzzRegression, WasLoaderPassesFindingsAndSeeds) {
 TEST(FuzzRegression, PresetReaderPassesFindingsSeedsAndShippedFiles) {
   std::vector<TSeed> shipped;
   for (const char* folder : {"梦幻调色板", "大话调色板"}) {
-    const std::vector<TSeed> files = FilesUnder(fs::path(VISTEL_PRESET_ROOT) / folder, ".wpal");
+    const std::vector<TSeed> files =
+        FilesUnder(PathOf(VISTEL_PRESET_ROOT) / PathOf(folder), ".wpal");
     EXPECT_FALSE(files.empty()) << folder;
     Append(shipped, files);
   }

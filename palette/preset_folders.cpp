@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/path_text.h"
 
 #ifndef VISTEL_DATA_FROM_PROGRAM
 #error "VISTEL_DATA_FROM_PROGRAM must be defined by the build"
@@ -13,7 +14,7 @@ namespace {
 
 bool IsFolder(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_directory(path, error);
+  return std::filesystem::is_directory(PathOf(path), error);
 }
 
 }  // namespace
@@ -21,8 +22,8 @@ bool IsFolder(const std::string& path) {
 std::array<std::string, 2> PresetRoots() {
   const std::string program = ProgramFolder();
   const std::filesystem::path data =
-      (std::filesystem::path(program) / VISTEL_DATA_FROM_PROGRAM).lexically_normal();
-  return {program, (data / "").string()};
+      (PathOf(program) / VISTEL_DATA_FROM_PROGRAM).lexically_normal();
+  return {program, TextOf(data / "")};
 }
 
 std::string PresetFolder(const std::string& name, std::span<const std::string> roots) {
@@ -33,7 +34,7 @@ std::string PresetFolder(const std::string& name, std::span<const std::string> r
 }
 
 std::string FindPresetFile(const std::string& path, std::span<const std::string> roots) {
-  if (path.empty() || std::filesystem::path(path).is_absolute() || FileExists(path)) return path;
+  if (path.empty() || PathOf(path).is_absolute() || FileExists(path)) return path;
   for (const std::string& root : roots) {
     if (FileExists(root + path)) return root + path;
   }

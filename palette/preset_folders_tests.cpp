@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/files.h"
+#include "platform/path_text.h"
 #include "platform/testing/temp_folder.h"
 
 namespace {
@@ -17,15 +18,15 @@ class PresetRootsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"first", "second"}) {
-      fs::create_directory(temp_.Path(name));
+      fs::create_directory(PathOf(temp_.Path(name)));
       roots_.push_back(temp_.Path(name) + kPathSeparator);
     }
   }
   void MakeFolder(int root, const std::string& name) {
-    fs::create_directories(roots_[root] + name);
+    fs::create_directories(PathOf(roots_[root] + name));
   }
   void MakeFile(int root, const std::string& path) {
-    const fs::path file = roots_[root] + path;
+    const fs::path file = PathOf(roots_[root] + path);
     fs::create_directories(file.parent_path());
     std::ofstream(file) << "x";
   }
@@ -60,7 +61,7 @@ TEST_F(PresetRootsTest, RelativeFileMissingHereIsLookedUpInTheRoots) {
   EXPECT_EQ(FindPresetFile("a.wpal", roots_), roots_[1] + "a.wpal");
   // An absolute path is never looked up.
   const std::string absolute = temp_.Path("missing.wpal");
-  MakeFile(0, absolute.substr(1));
+  MakeFile(0, TextOf(PathOf(absolute).relative_path()));
   EXPECT_EQ(FindPresetFile(absolute, roots_), absolute);
 }
 
@@ -68,9 +69,9 @@ TEST_F(PresetRootsTest, FileFoundFromTheWorkingFolderWins) {
   const std::string preset = "梦幻调色板/四段换色.wpal";
   MakeFile(0, preset);
   const fs::path before = fs::current_path();
-  fs::current_path(temp_.Path());
+  fs::current_path(PathOf(temp_.Path()));
   temp_.Write("here.wpal", "x");
-  fs::create_directories(temp_.Path("梦幻调色板"));
+  fs::create_directories(PathOf(temp_.Path("梦幻调色板")));
   temp_.Write(preset, "x");
   const std::string found = FindPresetFile(preset, roots_);
   const std::string here = FindPresetFile("here.wpal", roots_);
@@ -82,8 +83,8 @@ TEST_F(PresetRootsTest, FileFoundFromTheWorkingFolderWins) {
 TEST(PresetRoots, BesideTheProgramThenTheDataFolderBesideItsFolder) {
   const std::array<std::string, 2> roots = PresetRoots();
   EXPECT_EQ(roots[0], ProgramFolder());
-  const fs::path program = fs::path(ProgramFolder()).parent_path();
-  EXPECT_EQ(roots[1], (program.parent_path() / "share" / "vistel" / "").string());
+  const fs::path program = PathOf(ProgramFolder()).parent_path();
+  EXPECT_EQ(roots[1], TextOf(program.parent_path() / "share" / "vistel" / ""));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/file_identity.h"
+#include "platform/path_text.h"
 #include "platform/system_error.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +17,7 @@ namespace {
 class TFolderWalk {
  public:
   TFolderWalk(const std::string& root, const std::function<bool(const std::string&)>& wanted)
-      : root_(root), wanted_(wanted) {}
+      : root_(PathOf(root)), wanted_(wanted) {}
 
   std::vector<TFoundFile> Run() {
     Enter(root_);
@@ -25,12 +26,12 @@ class TFolderWalk {
 
  private:
   void Fail(const fs::path& path, const std::string& reason) {
-    found_.push_back({path.string(), "", reason});
+    found_.push_back({TextOf(path), "", reason});
   }
 
   void Enter(const fs::path& folder) {
     TFileIdentity identity;
-    if (const int error = IdentityOf(folder.string(), identity); error != 0)
+    if (const int error = IdentityOf(TextOf(folder), identity); error != 0)
       return Fail(folder, Reason("this folder", error));
     if (!visited_.insert(identity).second) return;
     // In name order, so that a folder reached by two ways is named the same on every run.
@@ -50,12 +51,11 @@ class TFolderWalk {
     if (error)
       return Fail(entry.path(), link ? "cannot follow this link: " + SystemErrorText(error.value())
                                      : Reason("this entry", error.value()));
-    const bool wanted = wanted_(entry.path().filename().string());
+    const bool wanted = wanted_(TextOf(entry.path().filename()));
     if (fs::is_directory(status))
       Enter(entry.path());
     else if (wanted && fs::is_regular_file(status))
-      found_.push_back(
-          {entry.path().string(), entry.path().lexically_relative(root_).string(), ""});
+      found_.push_back({TextOf(entry.path()), TextOf(entry.path().lexically_relative(root_)), ""});
     else if (wanted)
       Fail(entry.path(), "not a regular file");
   }

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/error.h"
 
@@ -21,7 +20,6 @@ constexpr TCause kCauses[] = {
     {EACCES, "没有访问权限", "permission denied"},
     {EPERM, "没有访问权限", "permission denied"},
     {ENOSPC, "磁盘空间不足", "the disk is full"},
-    {EDQUOT, "磁盘空间不足", "the disk is full"},
     {EROFS, "磁盘是只读的", "the disk is read-only"},
     {EISDIR, "这是一个文件夹", "it is a folder"},
     {ENOTDIR, "路径中有一项不是文件夹", "a part of the path is not a folder"},
@@ -56,11 +54,7 @@ const char* InMessageLanguage(const char* chinese, const char* english) {
 std::string SystemErrorText(int error) {
   for (const TCause& cause : kCauses)
     if (cause.Error == error) return InMessageLanguage(cause.Chinese, cause.English);
-  char buffer[256];
-  // The GNU strerror_r, which returns the text (in buffer or a static string).
-  const char* text = ::strerror_r(error, buffer, sizeof buffer);
-  return std::string(text) + InMessageLanguage("（错误 ", " (error ") + std::to_string(error) +
-         InMessageLanguage("）", ")");
+  return SystemDescription(error);
 }
 
 std::string FileErrorText(TFileAction action, const std::string& path, const std::string& cause) {

@@ -14,6 +14,10 @@ const char* InMessageLanguage(const char* chinese, const char* english);
 // system's own description with the error number.
 std::string SystemErrorText(int error);
 
+// The system's own description of error with its number, in the message language where the
+// system has one of its own; for the causes without a text of ours.
+std::string SystemDescription(int error);
+
 // name, or for a name longer than messages quote, its start and "…" (cut between characters
 // of UTF-8).
 std::string ShortName(const std::string& name);

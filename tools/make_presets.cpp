@@ -11,6 +11,7 @@
 #include "palette/preset_file.h"
 #include "platform/error.h"
 #include "platform/output_file.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -82,10 +83,10 @@ std::vector<TShippedFolder> ShippedFolders() {
 
 void WriteFolders(const std::filesystem::path& root) {
   for (const TShippedFolder& folder : ShippedFolders()) {
-    const std::filesystem::path dir = root / folder.Name;
+    const std::filesystem::path dir = root / PathOf(folder.Name);
     std::filesystem::create_directories(dir);
     for (const TShippedFile& file : folder.Files) {
-      WriteWholeFile((dir / file.Name).string(), EncodePresetFile(file.PalLibs));
+      WriteWholeFile(TextOf(dir / PathOf(file.Name)), EncodePresetFile(file.PalLibs));
     }
   }
 }
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    WriteFolders(argv[1]);
+    WriteFolders(PathOf(argv[1]));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_presets: %s\n", e.what());
     return 1;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/temporary_files.h"
 #include "ui/application.h"
 #include "viewer/MainForm.h"
@@ -15,7 +16,7 @@
 // The one optional argument is a file to open; nothing else is read at start or written at the end.
 int main(int argc, char** argv) {
   RemoveTemporariesOnSignals();
-  const TCommandLine commandLine = ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const TCommandLine commandLine = ReadCommandLine(CommandLineArguments(argc, argv));
   auto viewerState = std::make_unique<TMyGlobal>();
   MyGlobal = viewerState.get();
 

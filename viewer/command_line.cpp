@@ -1,6 +1,5 @@
 #include "viewer/command_line.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -12,7 +11,7 @@
 TCommandLine ReadCommandLine(std::span<const std::string> args) {
   if (args.empty()) return {};
   if (args.size() > 1 || args[0].empty() || args[0].front() == '-') return {false, std::nullopt};
-  const QString path = QFileInfo(QFile::decodeName(args[0].c_str())).absoluteFilePath();
+  const QString path = QFileInfo(QString::fromStdString(args[0])).absoluteFilePath();
   return {true, path.toStdString()};
 }
 

@@ -18,11 +18,12 @@ TEST(CommandLineTest, NoneOrOneFileFits) {
     std::optional<std::string> File;
   };
   const std::string here = QDir::currentPath().toStdString();
+  const std::string root = QDir::rootPath().toStdString();
   const TCase cases[] = {
       {{}, true, std::nullopt},
       {{"hero.was"}, true, here + "/hero.was"},
       {{"./sub/../英雄.wap"}, true, here + "/英雄.wap"},
-      {{"/sprites/a b.tcp"}, true, "/sprites/a b.tcp"},
+      {{root + "sprites/a b.tcp"}, true, root + "sprites/a b.tcp"},
       {{"a.was", "b.was"}, false, std::nullopt},
       {{"-h"}, false, std::nullopt},
       {{"--help"}, false, std::nullopt},

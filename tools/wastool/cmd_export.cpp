@@ -7,6 +7,7 @@
 #include "exchange/frames.h"
 #include "exchange/sheet_layout.h"
 #include "platform/error.h"
+#include "platform/path_text.h"
 #include "sprite/image_names.h"
 #include "sprite/tga_writer.h"
 #include "tools/wastool/command_support.h"
@@ -48,17 +49,17 @@ int RunTga(const TParsedArgs& args, TToolContext& context) {
 
 // Where the outputs of input are named from: beside it, or in folder below its relative path.
 std::string OutputBase(const TInputFile& input, const std::optional<std::string>& folder) {
-  return folder ? (fs::path(*folder) / ImageBaseName(input.Relative)).string()
+  return folder ? TextOf(PathOf(*folder) / PathOf(ImageBaseName(input.Relative)))
                 : ImageBaseName(input.Path);
 }
 
 void CreateParentFolder(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
+  const fs::path parent = PathOf(path).parent_path();
   if (parent.empty()) return;
   std::error_code error;
   fs::create_directories(parent, error);
   if (error)
-    throw Exception("cannot create the folder \"" + parent.string() + "\": " + error.message());
+    throw Exception("cannot create the folder \"" + TextOf(parent) + "\": " + error.message());
 }
 
 void ExportImages(const TWasFile& document, const std::string& base, int scale,

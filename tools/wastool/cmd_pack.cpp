@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/memory_budget.h"
 #include "platform/output_file.h"
+#include "platform/path_text.h"
 #include "platform/system_error.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
@@ -27,11 +28,12 @@ constexpr int64_t kMaxWord = 65535;
 // folder: a symbolic link to a file outside it is refused, as a name with a folder part is.
 void CheckPngFiles(const fs::path& folder, const TManifest& manifest) {
   std::set<std::string> named;
-  const std::string inside = ResolvedPath(folder.string()) + "/";
+  // With the system's own separator after it.
+  const std::string inside = TextOf(PathOf(ResolvedPath(TextOf(folder))) / "");
   for (std::size_t i = 0; i < manifest.Images.size(); ++i) {
     const std::string& file = manifest.Images[i].File;
     named.insert(file);
-    const std::string path = (folder / file).string();
+    const std::string path = TextOf(folder / PathOf(file));
     if (!FileExists(path))
       throw Exception(ShortName(path) + ": missing (the manifest names it for image " +
                       std::to_string(i) + ")");
@@ -39,9 +41,9 @@ void CheckPngFiles(const fs::path& folder, const TManifest& manifest) {
       throw Exception(ShortName(path) + ": a link to \"" + ShortName(ResolvedPath(path)) +
                       "\", outside the folder; pack reads only the folder's own files");
   }
-  for (const std::string& file : ListFiles(folder.string(), "*.png"))
+  for (const std::string& file : ListFiles(TextOf(folder), "*.png"))
     if (!named.count(file))
-      throw Exception(ShortName((folder / file).string()) +
+      throw Exception(ShortName(TextOf(folder / PathOf(file))) +
                       ": not named by the manifest; remove it or name it there");
 }
 
@@ -65,7 +67,7 @@ void LoadBase(TWasFile& base, const std::string& path, const TManifest& manifest
 uint64_t HeldBytes(const std::string& png, const TManifest& manifest) {
   constexpr uint64_t kBytesPerPixel = 4 + 2 + 1 + 2;
   std::error_code error;
-  const uintmax_t fileBytes = fs::file_size(png, error);
+  const uintmax_t fileBytes = fs::file_size(PathOf(png), error);
   return (error ? 0 : fileBytes) + kBytesPerPixel * static_cast<uint64_t>(manifest.CanvasWidth) *
                                        static_cast<uint64_t>(manifest.CanvasHeight);
 }
@@ -73,7 +75,7 @@ uint64_t HeldBytes(const std::string& png, const TManifest& manifest) {
 // Packs the unpacked folder; the manifest's warnings are added to warnings.
 std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std::string>& basePath,
                                 bool dither, unsigned jobs, std::vector<std::string>& warnings) {
-  const TManifest manifest = ReadManifestFile((folder / kManifestName).string(), &warnings);
+  const TManifest manifest = ReadManifestFile(TextOf(folder / kManifestName), &warnings);
   CheckPngFiles(folder, manifest);
   TWasFile base;
   TPalette basePalette{};
@@ -90,9 +92,9 @@ std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std:
       images.size(), jobs,
       [&](std::size_t i) {
         const TManifestImage& entry = manifest.Images[i];
-        const auto share = budget.Take(HeldBytes((folder / entry.File).string(), manifest));
+        const auto share = budget.Take(HeldBytes(TextOf(folder / PathOf(entry.File)), manifest));
         const TRaster32 picture =
-            ReadPngFile((folder / entry.File).string(),
+            ReadPngFile(TextOf(folder / PathOf(entry.File)),
                         TImageSize{manifest.CanvasWidth, manifest.CanvasHeight});
         std::optional<TBaseImage> was;
         if (basePath && !baseMissing[i]) was.emplace(TBaseImage{base.GetImages()[i], basePalette});
@@ -166,9 +168,9 @@ int RunPack(const TParsedArgs& args, TToolContext& context) {
   if (!force && FileExists(output))
     throw Exception("\"" + output + "\" exists; give --force to replace it");
   std::vector<std::string> warnings;
-  const std::vector<uint8_t> bytes =
-      grid ? PackFrames(args, dither)
-           : PackFolder(args.Positionals().front(), basePath, dither, context.Jobs, warnings);
+  const std::vector<uint8_t> bytes = grid ? PackFrames(args, dither)
+                                          : PackFolder(PathOf(args.Positionals().front()), basePath,
+                                                       dither, context.Jobs, warnings);
   for (const std::string& warning : warnings)
     context.Err << "wastool: warning: " << warning << '\n';
   // A sprite file is the user's work, so it is on the disk before it takes its name.

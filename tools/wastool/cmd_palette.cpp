@@ -9,6 +9,7 @@
 #include "palette/recolour.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/path_text.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
 #include "tools/wastool/runner.h"
@@ -40,7 +41,7 @@ TPresetFile LoadPresets(const std::string& path) {
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
-  return std::filesystem::equivalent(a, b, error);
+  return std::filesystem::equivalent(PathOf(a), PathOf(b), error);
 }
 
 int RunRecolor(const TParsedArgs& args, TToolContext& context) {
@@ -82,8 +83,7 @@ int RunPalette(const TParsedArgs& args, TToolContext& context) {
       }
       return;
     }
-    out += "GIMP Palette\nName: " + std::filesystem::path(path).filename().string() +
-           "\nColumns: 16\n#\n";
+    out += "GIMP Palette\nName: " + TextOf(PathOf(path).filename()) + "\nColumns: 16\n#\n";
     for (int i = 0; i < 256; ++i) {
       // As the RGBA drawing and the TGA export show the colour.
       const TColor c = FilledColor(palette[i]);

@@ -14,6 +14,7 @@
 #include "platform/memory_budget.h"
 #include "platform/ordered_runner.h"
 #include "platform/output_file.h"
+#include "platform/path_text.h"
 #include "sprite/image_names.h"
 #include "sprite/was_draw.h"
 #include "tools/wastool/command_support.h"
@@ -50,7 +51,7 @@ void RemoveMadeFolders(const fs::path& folder, const fs::path& made) {
 void RemoveFile(const fs::path& path) {
   std::error_code error;
   fs::remove(path, error);
-  if (error) throw Exception("cannot remove \"" + path.string() + "\": " + error.message());
+  if (error) throw Exception("cannot remove \"" + TextOf(path) + "\": " + error.message());
 }
 
 // Draws, encodes and writes every image of manifest on the workers of parts, each complete under
@@ -75,7 +76,7 @@ std::vector<std::unique_ptr<TOutputFile>> WriteImages(const TWasFile& document,
         std::vector<uint8_t> png;
         // RGBA whatever the colours, so that an editor opens every file alike.
         EncodePng(canvas, png, true);
-        files[i] = std::make_unique<TOutputFile>((folder / manifest.Images[i].File).string(),
+        files[i] = std::make_unique<TOutputFile>(TextOf(folder / PathOf(manifest.Images[i].File)),
                                                  TOutputOptions{.Replace = replace});
         files[i]->Write(png);
         files[i]->Close();
@@ -100,13 +101,13 @@ void UnpackInto(const fs::path& folder, const TWasFile& document, const TManifes
   std::unique_ptr<TOutputFile> manifestFile;
   try {
     manifestFile = std::make_unique<TOutputFile>(
-        manifestPath.string(), TOutputOptions{.Replace = replace, .Exclusive = true});
+        TextOf(manifestPath), TOutputOptions{.Replace = replace, .Exclusive = true});
   } catch (const EOutputExists&) {
-    throw Exception("\"" + folder.string() + "\" holds an unpacked sprite (" + kManifestName +
+    throw Exception("\"" + TextOf(folder) + "\" holds an unpacked sprite (" + kManifestName +
                     "); give --force to replace it");
   }
   std::optional<TManifest> earlier;
-  if (force && FileExists(manifestPath.string())) earlier = ReadManifestFile(manifestPath.string());
+  if (force && FileExists(TextOf(manifestPath))) earlier = ReadManifestFile(TextOf(manifestPath));
   std::vector<std::unique_ptr<TOutputFile>> images =
       WriteImages(document, manifest, folder, replace, parts);
   const std::string text = ManifestText(manifest);
@@ -119,7 +120,7 @@ void UnpackInto(const fs::path& folder, const TWasFile& document, const TManifes
     std::set<std::string> written;
     for (const TManifestImage& image : manifest.Images) written.insert(image.File);
     for (const TManifestImage& image : earlier->Images)
-      if (!written.contains(image.File)) RemoveFile(folder / image.File);
+      if (!written.contains(image.File)) RemoveFile(folder / PathOf(image.File));
   }
   manifestFile->Commit();
 }
@@ -129,7 +130,7 @@ std::vector<std::string> StrayPngFiles(const fs::path& folder, const TManifest& 
   std::set<std::string> named;
   for (const TManifestImage& image : manifest.Images) named.insert(image.File);
   std::vector<std::string> strays;
-  for (std::string& file : ListFiles(folder.string(), "*.png"))
+  for (std::string& file : ListFiles(TextOf(folder), "*.png"))
     if (!named.contains(file)) strays.push_back(std::move(file));
   return strays;
 }
@@ -137,7 +138,7 @@ std::vector<std::string> StrayPngFiles(const fs::path& folder, const TManifest& 
 int RunUnpack(const TParsedArgs& args, TToolContext& context) {
   const auto out = args.Value("--out");
   if (!out || out->empty()) throw EUsage("--out DIR is required");
-  const fs::path folder(*out);
+  const fs::path folder = PathOf(*out);
   const bool force = args.Has("--force");
   const std::string path = SinglePathOf(args);
   ApplyJobs(args, context);
@@ -148,12 +149,12 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
         TWasFile document;
         LoadSprite(document, path);
         const TManifest manifest =
-            ManifestOf(document, ImageBaseName(fs::path(path).filename().string()));
+            ManifestOf(document, ImageBaseName(TextOf(PathOf(path).filename())));
         const fs::path made = FirstMissingFolder(folder);
         std::error_code error;
         fs::create_directories(folder, error);
         if (error)
-          throw Exception("cannot create the folder \"" + folder.string() +
+          throw Exception("cannot create the folder \"" + TextOf(folder) +
                           "\": " + error.message());
         try {
           UnpackInto(folder, document, manifest, force, parts);
@@ -164,7 +165,7 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
         strays = StrayPngFiles(folder, manifest);
       });
   for (const std::string& stray : strays)
-    context.Err << "wastool: warning: \"" << (folder / stray).string()
+    context.Err << "wastool: warning: \"" << TextOf(folder / PathOf(stray))
                 << "\" is not named by the manifest; pack refuses the folder while it is there\n";
   return status;
 }

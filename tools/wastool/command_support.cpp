@@ -6,6 +6,7 @@
 
 #include "exchange/frames.h"
 #include "platform/files.h"
+#include "platform/path_text.h"
 #include "tools/wastool/runner.h"
 
 namespace {
@@ -53,7 +54,7 @@ void LoadSprite(TWasFile& document, const std::string& path) {
 }
 
 std::string LowerExtension(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
+  std::string extension = TextOf(PathOf(path).extension());
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return extension;

@@ -3,12 +3,23 @@
 #include <filesystem>
 
 #include "platform/byte_reader.h"
+#include "platform/testing/system_promises.h"
 #include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
 
 using namespace wastool_test;
 
 namespace {
+
+// A path as the JSON output writes it: backslashes (the separators of Windows) escaped.
+std::string InJson(const std::string& path) {
+  std::string text;
+  for (const char c : path) {
+    if (c == '\\') text += '\\';
+    text += c;
+  }
+  return text;
+}
 
 class TInfoTest : public testing::Test {
  protected:
@@ -20,7 +31,7 @@ TEST_F(TInfoTest, JsonDescribesHeaderCountsMissingSlotsAndImages) {
   const TRunResult run = RunTool({"info", "--json", "--images", path});
   EXPECT_EQ(run.Status, kExitOk);
   EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(run.Out, "[\n  {\"path\":\"" + path +
+  EXPECT_EQ(run.Out, "[\n  {\"path\":\"" + InJson(path) +
                          "\",\"headerSize\":12,\"sprites\":2,\"frames\":3,\"width\":16,"
                          "\"height\":12,\"keyX\":8,\"keyY\":10,\"images\":6,\"missing\":1,"
                          "\"imageList\":[{\"keyX\":8,\"keyY\":10,\"width\":16,\"height\":12},"
@@ -64,15 +75,15 @@ TEST_F(TInfoTest, InvalidFilesGetTheLoadersMessageInJsonAndOnStandardError) {
 
   const TRunResult run = RunTool({"info", "--json", good, bad, broken});
   EXPECT_EQ(run.Status, kExitFailure);
-  EXPECT_NE(run.Out.find("\"path\":\"" + good + "\",\"headerSize\":12"), std::string::npos);
+  EXPECT_NE(run.Out.find("\"path\":\"" + InJson(good) + "\",\"headerSize\":12"), std::string::npos);
   EXPECT_NE(
       run.Out.find(
-          "{\"path\":\"" + bad +
+          "{\"path\":\"" + InJson(bad) +
           "\",\"error\":\"错误的文件标识！ (not a sprite file: its tag is not \\\"SP\\\")\"}"),
       std::string::npos);
   EXPECT_NE(
       run.Out.find(
-          "{\"path\":\"" + broken +
+          "{\"path\":\"" + InJson(broken) +
           "\",\"error\":\"第0行遇到错误数据啦！ (bad data in row 0)\",\"image\":4,\"sprite\":1,"
           "\"frame\":1}"),
       std::string::npos)
@@ -90,9 +101,9 @@ TEST_F(TInfoTest, FoldersAreSearchedRecursivelyInSortedOrder) {
   WriteText(temp_.Path("set/b/x.was.bak"), "not a sprite");
   const TRunResult run = RunTool({"info", temp_.Path("set")});
   EXPECT_EQ(run.Status, kExitOk);
-  const std::size_t a = run.Out.find("set/a.tcp\n");
-  const std::size_t one = run.Out.find("set/b/one.Wap\n");
-  const std::size_t two = run.Out.find("set/b/two.WAS\n");
+  const std::size_t a = run.Out.find(temp_.Path("set/a.tcp") + "\n");
+  const std::size_t one = run.Out.find(temp_.Path("set/b/one.Wap") + "\n");
+  const std::size_t two = run.Out.find(temp_.Path("set/b/two.WAS") + "\n");
   ASSERT_NE(a, std::string::npos) << run.Out;
   EXPECT_LT(a, one);
   EXPECT_LT(one, two);
@@ -107,10 +118,11 @@ TEST_F(TInfoTest, AFolderWithoutSpriteFilesIsAFailureAndTheOthersStillRun) {
   EXPECT_EQ(run.Status, kExitFailure);
   EXPECT_EQ(run.Err, temp_.Path("empty") + ": no .was, .wap or .tcp file in this folder\n");
   EXPECT_NE(run.Out.find("\"error\""), std::string::npos);
-  EXPECT_NE(run.Out.find(",\n  {\"path\":\"" + good + "\""), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find(",\n  {\"path\":\"" + InJson(good) + "\""), std::string::npos) << run.Out;
 }
 
 TEST_F(TInfoTest, AWalkFailsForADanglingLinkAndEndsALoopWithoutAFailure) {
+  if (!kSystemPromises.SymbolicLinks) GTEST_SKIP() << "Windows makes no promise for symbolic links";
   WriteSprite(temp_.Path("set/a.was"), FramesSource(1));
   std::filesystem::create_symlink("..", temp_.Path("set/up"));
   const TRunResult loop = RunTool({"info", temp_.Path("set")});

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/folder_walk.h"
+#include "platform/path_text.h"
 
 namespace fs = std::filesystem;
 
@@ -38,10 +39,10 @@ std::vector<TInputFile> CollectInputs(const std::vector<std::string>& paths) {
   std::vector<TInputFile> inputs;
   for (const std::string& path : paths) {
     std::error_code error;
-    if (fs::is_directory(path, error))
+    if (fs::is_directory(PathOf(path), error))
       CollectFolder(path, inputs);
     else
-      inputs.push_back({path, fs::path(path).filename().string(), ""});
+      inputs.push_back({path, TextOf(PathOf(path).filename()), ""});
   }
   return inputs;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/standard_streams.h"
 #include "platform/temporary_files.h"
 #include "tools/wastool/tool.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
   RemoveTemporariesOnSignals();
   std::ios::sync_with_stdio(false);
   std::ostream out(&output);
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = CommandLineArguments(argc, argv);
   TToolContext context{out, std::cerr, StandardErrorIsTerminal()};
   return FinishRun(output, std::cerr, RunWastool(args, context));
 }

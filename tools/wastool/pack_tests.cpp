@@ -267,8 +267,8 @@ class TBadInputTest : public TPackTest {
 };
 
 TEST_F(TBadInputTest, EveryFaultNamesTheFileAndFieldAndNothingIsWritten) {
-  const std::string png = folder_ + "/hero0001.png";
-  const std::string manifest = folder_ + "/manifest.json";
+  const std::string png = temp_.Path("hero/hero0001.png");
+  const std::string manifest = temp_.Path("hero/manifest.json");
   struct TCase {
     const char* Name;
     std::function<void()> Break;
@@ -277,10 +277,10 @@ TEST_F(TBadInputTest, EveryFaultNamesTheFileAndFieldAndNothingIsWritten) {
   const TCase cases[] = {
       {"missing PNG", [&] { fs::remove(png); },
        png + ": missing (the manifest names it for image 1)"},
-      {"extra PNG", [&] { fs::copy_file(png, folder_ + "/extra.png"); },
-       folder_ + "/extra.png: not named by the manifest; remove it or name it there"},
-      {"extra PNG in capitals", [&] { fs::copy_file(png, folder_ + "/FRAME.PNG"); },
-       folder_ + "/FRAME.PNG: not named by the manifest; remove it or name it there"},
+      {"extra PNG", [&] { fs::copy_file(png, temp_.Path("hero/extra.png")); },
+       temp_.Path("hero/extra.png") + ": not named by the manifest; remove it or name it there"},
+      {"extra PNG in capitals", [&] { fs::copy_file(png, temp_.Path("hero/FRAME.PNG")); },
+       temp_.Path("hero/FRAME.PNG") + ": not named by the manifest; remove it or name it there"},
       {"wrong size", [&] { WritePng(png, TRaster32(3, 2)); },
        png + ": the image is 3 x 2 pixels, not 40 x 30"},
       {"not a PNG", [&] { WriteText(png, "GIF89a"); }, png + ": not a PNG file we can read"},

@@ -3,6 +3,7 @@
 #include "palette/preset_file.h"
 #include "platform/byte_reader.h"
 #include "platform/files.h"
+#include "platform/path_text.h"
 #include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
 
@@ -128,7 +129,7 @@ TEST_F(TRecolorTest, PicksAndPresetFilesThatDoNotFitAreRefused) {
 // Runs the tool with folder as the working folder.
 TRunResult RunToolIn(const std::string& folder, std::vector<std::string> args) {
   const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
+  std::filesystem::current_path(PathOf(folder));
   TRunResult run = RunTool(std::move(args));
   std::filesystem::current_path(before);
   return run;
@@ -143,15 +144,15 @@ TEST_F(TRecolorTest, RelativePresetMissingHereComesFromBesideTheProgram) {
                 .Status,
             kExitOk);
   const std::string here = temp_.Path("elsewhere");
-  std::filesystem::create_directory(here);
+  std::filesystem::create_directory(PathOf(here));
   const TRunResult run =
       RunToolIn(here, {"recolor", "--preset", shipped, "--pick", "0:1", "-o", "got.was", path_});
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
   EXPECT_EQ(ReadBytes(here + "/got.was"), ReadBytes(temp_.Path("want.was")));
 
   // A file of that name in the working folder wins.
-  std::filesystem::create_directory(here + "/梦幻调色板");
-  std::filesystem::copy_file(preset_, here + "/" + shipped);
+  std::filesystem::create_directory(PathOf(here + "/梦幻调色板"));
+  std::filesystem::copy_file(PathOf(preset_), PathOf(here + "/" + shipped));
   ASSERT_EQ(RunToolIn(here, {"recolor", "--preset", shipped, "-o", "mix.was", path_}).Status,
             kExitOk);
   ASSERT_EQ(RunTool({"recolor", "--preset", preset_, "-o", temp_.Path("mix.was"), path_}).Status,

@@ -15,6 +15,7 @@
 #include "exchange/sheet_render.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
+#include "platform/path_text.h"
 #include "tools/wastool/args.h"
 
 namespace fs = std::filesystem;
@@ -57,8 +58,10 @@ TPngColours SheetColours(const TWasFile& document, const TSheetLayout& layout,
 std::string SheetPath(const std::string& base) { return base + ".png"; }
 
 std::string DataImageName(const std::string& sheet, const std::string& data) {
-  const fs::path folder = fs::absolute(data).lexically_normal().parent_path();
-  return fs::absolute(sheet).lexically_normal().lexically_relative(folder).generic_string();
+  const fs::path folder = fs::absolute(PathOf(data)).lexically_normal().parent_path();
+  const fs::path relative =
+      fs::absolute(PathOf(sheet)).lexically_normal().lexically_relative(folder);
+  return TextOf(relative.generic_u8string());
 }
 
 std::optional<std::string> ImageNameWarning(const std::string& image) {
@@ -76,9 +79,10 @@ void CheckDataPath(const std::string& data, const std::string& sheet, const std:
 }
 
 std::string PagePath(const std::string& path, int page) {
-  const fs::path p(path);
-  const fs::path name = p.stem().string() + "-" + std::to_string(page) + p.extension().string();
-  return (p.parent_path() / name).string();
+  const fs::path p = PathOf(path);
+  const fs::path name =
+      PathOf(TextOf(p.stem()) + "-" + std::to_string(page) + TextOf(p.extension()));
+  return TextOf(p.parent_path() / name);
 }
 
 namespace {
@@ -114,9 +118,9 @@ void RemoveEarlierPages(const std::string& base, const std::optional<std::string
     for (const std::string& path :
          {PagePath(SheetPath(base), page), data ? PagePath(*data, page) : std::string()}) {
       std::error_code error;
-      if (path.empty() || !fs::is_regular_file(fs::symlink_status(path, error))) continue;
+      if (path.empty() || !fs::is_regular_file(fs::symlink_status(PathOf(path), error))) continue;
       found = true;
-      if (!fs::remove(path, error) || error)
+      if (!fs::remove(PathOf(path), error) || error)
         throw Exception("cannot remove the earlier page \"" + path + "\": " + error.message());
     }
     if (!found) return;
@@ -147,7 +151,7 @@ std::optional<std::string> ExportSheet(const TWasFile& document, const std::stri
       const std::string path = paged ? PagePath(*request.Data, static_cast<int>(k)) : *request.Data;
       // A name that is not UTF-8 keeps its place, its stray bytes shown as U+FFFD.
       const std::string text =
-          JsonText(SheetData(pages[k], document.GetHeader(), fs::path(base).filename().string(),
+          JsonText(SheetData(pages[k], document.GetHeader(), TextOf(PathOf(base).filename()),
                              DataImageName(sheetPaths[k], path), request.Format),
                    2) +
           "\n";
@@ -164,7 +168,7 @@ std::optional<std::string> ExportSheet(const TWasFile& document, const std::stri
   if (sheet.Wrapped && paged) note += " and ";
   if (paged)
     note += "takes " + std::to_string(pages.size()) + " pages, " +
-            fs::path(sheetPaths.front()).filename().string() + " to " +
-            fs::path(sheetPaths.back()).filename().string();
+            TextOf(PathOf(sheetPaths.front()).filename()) + " to " +
+            TextOf(PathOf(sheetPaths.back()).filename());
   return note + " (--max-size " + std::to_string(request.MaxSize) + ")";
 }

@@ -1,0 +1,174 @@
+#include "platform/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/folder_of.h"
+#include "platform/rename.h"
+#include "platform/system_error.h"
+#include "platform/temporary_files.h"
+
+namespace {
+
+// The system's own limit on links followed in one path.
+constexpr int kMaxLinkDepth = 40;
+
+// A descriptor's file as a path that linkat follows, through /proc.
+std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Whether unnamed files can be given names: /proc shows the process's descriptors.
+bool CanLinkUnnamed() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+bool IsEntry(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind(kPathSeparator);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int depth = 0;; ++depth) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    if (depth == kMaxLinkDepth) ThrowFileError(TFileAction::Create, path, ELOOP);
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+    if (error) ThrowFileError(TFileAction::Create, path, error.value());
+    current = target.is_absolute() ? target.string() : FolderOf(current) + target.string();
+  }
+}
+
+TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
+    : path_(path), options_(options) {
+  const bool keep = options_.Replace == TOutputReplace::Never;
+  if (keep && !options_.Exclusive && IsEntry(path_)) throw EOutputExists(path_, false);
+  struct stat existing {};
+  const bool exists = ::stat(path_.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) ThrowFileError(TFileAction::Create, path_, EISDIR);
+  if (exists && !S_ISREG(existing.st_mode)) {
+    // A device or FIFO (/dev/stdout to a pipe too) cannot be replaced by a file: it takes the
+    // bytes as they come.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) ThrowFileError(TFileAction::Create, path_, errno);
+    return;
+  }
+  target_ = FollowLinks(path_);
+  // The kernel applies the umask to a new file's bits; an existing file's are copied below.
+  const mode_t mode = exists ? existing.st_mode & 0777 : 0666;
+  if (!exists && !options_.Exclusive && CanLinkUnnamed()) {
+    const std::string folder = FolderOf(target_);
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+    if (fd_ >= 0) {
+      unnamed_ = true;
+      return;
+    }
+    // A file system without unnamed files takes a named one.
+  }
+  CreateTemporary([&](const std::string& name) {
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  });
+  // An exclusive output looks once it holds its name, so that a rival that just committed is seen.
+  if (keep && options_.Exclusive && IsEntry(path_)) {
+    Discard();
+    throw EOutputExists(path_, false);
+  }
+  if (!exists) return;
+  // Owner and group where the process may set them; otherwise the writer's own.
+  if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+      ::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
+    [[maybe_unused]] const int groupOnly = ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
+  }
+  if (::fchmod(fd_, existing.st_mode & 07777) != 0) {
+    const int error = errno;
+    Discard();
+    ThrowFileError(TFileAction::Create, path_, error);
+  }
+}
+
+bool TOutputFile::LinkToTarget() {
+  int error = 0;
+  if (options_.Sync == TOutputSync::ToDisk && ::fsync(fd_) != 0) error = errno;
+  if (error == 0 &&
+      ::linkat(AT_FDCWD, FdPath(fd_).c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    error = errno;
+  if (error == EEXIST && options_.Replace == TOutputReplace::Allowed) return false;
+  if (error == 0 && ::close(fd_) != 0) error = errno;
+  fd_ = -1;
+  unnamed_ = false;
+  if (error != 0) {
+    Discard();
+    if (error == EEXIST) throw EOutputExists(path_, true);
+    ThrowFileError(TFileAction::Write, path_, error);
+  }
+  return true;
+}
+
+void TOutputFile::NameUnnamed() {
+  const int fd = fd_;
+  CreateTemporary([&](const std::string& name) {
+    return ::linkat(AT_FDCWD, FdPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? fd
+               : -1;
+  });
+  unnamed_ = false;
+}
+
+void TOutputFile::Close() {
+  if (fd_ < 0) ThrowFileError(TFileAction::Write, path_, EBADF);
+  // An unnamed file ends with its last descriptor.
+  if (unnamed_) NameUnnamed();
+  int error = 0;
+  if (!temporary_.empty() && options_.Sync == TOutputSync::ToDisk && ::fsync(fd_) != 0)
+    error = errno;
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  closed_ = true;
+  if (error != 0) {
+    Discard();
+    ThrowFileError(TFileAction::Write, path_, error);
+  }
+}
+
+void TOutputFile::Commit() {
+  if (unnamed_ && fd_ >= 0 && LinkToTarget()) return;
+  if (fd_ >= 0) Close();
+  if (!closed_) ThrowFileError(TFileAction::Write, path_, EBADF);
+  closed_ = false;
+  if (temporary_.empty()) return;
+  const bool keep = options_.Replace == TOutputReplace::Never;
+  int error = keep ? RenameNoReplace(temporary_, target_) : 0;
+  if (!keep && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    Discard();
+    if (keep && error == EEXIST) throw EOutputExists(path_, true);
+    ThrowFileError(TFileAction::Write, path_, error);
+  }
+  UnregisterTemporary(temporary_.c_str());
+  temporary_.clear();
+}
+
+void TOutputFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  unnamed_ = false;
+  closed_ = false;
+  if (temporary_.empty()) return;
+  ::unlink(temporary_.c_str());
+  UnregisterTemporary(temporary_.c_str());
+  temporary_.clear();
+}

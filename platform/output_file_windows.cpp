@@ -1,0 +1,138 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+
+#include "platform/error.h"
+#include "platform/folder_of.h"
+#include "platform/output_file.h"
+#include "platform/rename.h"
+#include "platform/system_error.h"
+#include "platform/temporary_files.h"
+#include "platform/wide_text.h"
+#include "platform/windows_error.h"
+
+namespace {
+
+// The new temporary file, opened for writing and shared with no one, as a descriptor; -1 with
+// errno set when it cannot be made.
+int CreateUnsharedFile(const std::string& path) {
+  const HANDLE handle = ::CreateFileW(WideOf(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = LastErrno();
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) ::CloseHandle(handle);
+  return fd;
+}
+
+// Whether another program holds path open without letting it be replaced: the open for deletion
+// that a replacement needs fails on sharing.
+bool InUse(const std::wstring& path) {
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(handle);
+    return false;
+  }
+  return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// The attributes a replacing file takes over from the one it replaces.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Puts temporary in target's place, written through to the disk. An existing file's attributes
+// are kept; it is not replaced while another program holds it open without sharing. Returns 0 or
+// the error number.
+int MoveIntoPlace(const std::wstring& temporary, const std::wstring& target) {
+  const DWORD existing = ::GetFileAttributesW(target.c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & kKeptAttributes) != 0 &&
+      !::SetFileAttributesW(temporary.c_str(), existing & kKeptAttributes))
+    return LastErrno();
+  if (::MoveFileExW(temporary.c_str(), target.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return 0;
+  const int error = LastErrno();
+  // Windows refuses the replacement of a file in use as access denied; opening it tells which.
+  return error == EACCES && InUse(target) ? EBUSY : error;
+}
+
+bool Exists(const std::string& path) {
+  return ::GetFileAttributesW(WideOf(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Windows makes no promise for links: the path is taken as it is.
+std::string FollowLinks(const std::string& path) { return path; }
+
+TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
+    : path_(path), options_(options) {
+  const bool keep = options_.Replace == TOutputReplace::Never;
+  const DWORD attributes = ::GetFileAttributesW(WideOf(path_).c_str());
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (keep && !options_.Exclusive && exists) throw EOutputExists(path_, false);
+  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    ThrowFileError(TFileAction::Create, path_, EISDIR);
+  if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
+    throw Exception(FileErrorText(TFileAction::Create, path_,
+                                  InMessageLanguage("文件是只读的", "the file is read-only")));
+  target_ = FollowLinks(path_);
+  CreateTemporary([](const std::string& name) { return CreateUnsharedFile(name); });
+  // An exclusive output looks once it holds its name, so that a rival that just committed is seen.
+  if (keep && options_.Exclusive && Exists(path_)) {
+    Discard();
+    throw EOutputExists(path_, false);
+  }
+}
+
+void TOutputFile::Close() {
+  if (fd_ < 0) ThrowFileError(TFileAction::Write, path_, EBADF);
+  int error = 0;
+  if (options_.Sync == TOutputSync::ToDisk &&
+      !::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(fd_))))
+    error = LastErrno();
+  if (::_close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  closed_ = true;
+  if (error != 0) {
+    Discard();
+    ThrowFileError(TFileAction::Write, path_, error);
+  }
+}
+
+void TOutputFile::Commit() {
+  if (fd_ >= 0) Close();
+  if (!closed_) ThrowFileError(TFileAction::Write, path_, EBADF);
+  closed_ = false;
+  const bool keep = options_.Replace == TOutputReplace::Never;
+  const int error = keep ? RenameNoReplace(temporary_, target_)
+                         : MoveIntoPlace(WideOf(temporary_), WideOf(target_));
+  if (error != 0) {
+    Discard();
+    if (keep && error == EEXIST) throw EOutputExists(path_, true);
+    ThrowFileError(TFileAction::Write, path_, error);
+  }
+  UnregisterTemporary(temporary_.c_str());
+  temporary_.clear();
+}
+
+void TOutputFile::Discard() {
+  if (fd_ >= 0) ::_close(fd_);
+  fd_ = -1;
+  closed_ = false;
+  if (temporary_.empty()) return;
+  ::DeleteFileW(WideOf(temporary_).c_str());
+  UnregisterTemporary(temporary_.c_str());
+  temporary_.clear();
+}

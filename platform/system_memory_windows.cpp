@@ -1,0 +1,9 @@
+#include <windows.h>
+
+#include "platform/system_memory.h"
+
+uint64_t PhysicalMemoryBytes() {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  return ::GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+}

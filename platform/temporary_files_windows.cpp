@@ -1,0 +1,57 @@
+#include <windows.h>
+
+#include <cerrno>
+
+#include "platform/temporary_files.h"
+#include "platform/temporary_registry.h"
+#include "platform/wide_text.h"
+
+namespace {
+
+// How long the handler waits for files being created to be registered: far longer than an open.
+constexpr int kCreateWaitSteps = 1000;
+constexpr DWORD kCreateWaitStepMilliseconds = 1;
+
+// The statuses of a run ended from its console, as the matching signals end it on Linux.
+constexpr int kInterruptStatus = 130;  // Ctrl+C and Ctrl+Break
+constexpr int kHangUpStatus = 129;     // the console window closed, a logoff or a shutdown
+
+void Delete(const char* path) { ::DeleteFileW(WideOf(path).c_str()); }
+
+// Runs on a thread of its own that Windows starts for the event.
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  RemoveTemporariesAndExit(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? kInterruptStatus
+                                                                              : kHangUpStatus);
+}
+
+}  // namespace
+
+void WaitForEnd() {
+  for (;;) ::Sleep(INFINITE);
+}
+
+int CreateRegisteredTemporary(const char* path, const std::function<int()>& create) {
+  ++gTemporariesCreating;
+  int fd = -1;
+  int error = 0;
+  if (!gTemporariesEnding) {
+    fd = create();
+    error = errno;
+    if (fd >= 0) AddTemporary(path);
+  }
+  --gTemporariesCreating;
+  if (gTemporariesEnding) WaitForEnd();
+  errno = error;
+  return fd;
+}
+
+void RemoveTemporariesAndExit(int status) {
+  // A second event waits for the first to end the process.
+  if (gTemporariesEnding.exchange(true)) WaitForEnd();
+  for (int step = 0; step < kCreateWaitSteps && gTemporariesCreating.load() > 0; ++step)
+    ::Sleep(kCreateWaitStepMilliseconds);
+  ForEachTemporary(Delete);
+  ::ExitProcess(static_cast<UINT>(status));
+}
+
+void RemoveTemporariesOnSignals() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <atomic>
+
+// The registry behind temporary_files.h, shared with the system's own part of the cleanup. Its
+// functions are lock-free and async-signal-safe.
+
+// Set once the cleanup began; counts the files being created meanwhile.
+extern std::atomic<bool> gTemporariesEnding;
+extern std::atomic<int> gTemporariesCreating;
+
+void AddTemporary(const char* path);
+// Calls remove for every registered path.
+void ForEachTemporary(void (*remove)(const char* path));
+
+// Blocks the calling thread until the cleanup ends the process; the system's part.
+[[noreturn]] void WaitForEnd();

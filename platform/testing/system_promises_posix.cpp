@@ -1,0 +1,3 @@
+#include "platform/testing/system_promises.h"
+
+const TSystemPromises kSystemPromises{.SymbolicLinks = true, .ByteNames = true};

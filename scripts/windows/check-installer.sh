@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Checks the installer SETUP under Wine, in the Wine prefix of the caller (WINEPREFIX): the silent
+# install puts the programs, the preset folders, the shortcut and the file types in place; the
+# installed wastool recolours SAMPLE with a preset named by its folder and vistel opens it; the
+# silent uninstall then leaves neither files nor keys.
+#   scripts/windows/check-installer.sh SETUP SAMPLE
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/report-errors.sh"
+here=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
+setup=$(realpath "$1")
+sample=$(realpath "$2")
+# The installed programs find their DLLs beside themselves only.
+wine=(env VISTEL_WINDOWS_LIBRARIES= "$here/wine-run.sh")
+
+fail() {
+  echo "check-installer: $*" >&2
+  exit 1
+}
+
+folder=$WINEPREFIX/drive_c/Program\ Files/Vistel
+classes='HKLM\Software\Classes'
+"${wine[@]}" "$setup" /S
+wineserver -w
+for file in vistel.exe wastool.exe Qt6Core.dll platforms/qwindows.dll \
+  translations/qtbase_zh_CN.qm 梦幻调色板/四段换色.wpal 大话调色板 LICENSE.txt Uninstall.exe; do
+  [ -e "$folder/$file" ] || fail "the install lacks $file"
+done
+menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Vistel
+[ -f "$menu/Vistel 精灵查看器.lnk" ] || fail "no Start-menu shortcut in $menu"
+for extension in .was .wap .tcp; do
+  "${wine[@]}" reg query "$classes\\$extension" /ve | grep -q Vistel.Sprite ||
+    fail "$extension is not opened by Vistel"
+done
+"${wine[@]}" reg query "$classes\\Vistel.Sprite\\shell\\open\\command" /ve | grep -qi 'vistel.exe' ||
+  fail "the file type has no open command"
+
+# The installed programs, run from another folder: wastool finds the preset beside itself.
+work=$WINEPREFIX/drive_c/users/check
+mkdir -p "$work"
+cp "$sample" "$work/龙.was"
+(cd "$work" && "${wine[@]}" "$folder/wastool.exe" recolor --preset 梦幻调色板/四段换色.wpal \
+  -o 龙_红.was 龙.was) || fail "the installed wastool cannot recolour with a shipped preset"
+[ -s "$work/龙_红.was" ] || fail "wastool wrote no recoloured file"
+(cd "$work" && timeout 60 "${wine[@]}" "$folder/wastool.exe" info 龙_红.was) >/dev/null ||
+  fail "the recoloured file does not load"
+QT_QPA_PLATFORM=offscreen timeout 20 "${wine[@]}" "$folder/vistel.exe" 'C:\users\check\龙.was' &
+viewer=$!
+sleep 10
+kill -0 "$viewer" 2>/dev/null || { wait "$viewer" || true; fail "the installed vistel ended at start"; }
+kill "$viewer" 2>/dev/null || true
+wait "$viewer" 2>/dev/null || true
+wineserver -k || true
+
+"${wine[@]}" "$folder/Uninstall.exe" /S
+wineserver -w
+[ ! -e "$folder" ] || fail "the uninstall left $(find "$folder" | head -n 5 | tr '\n' ' ')"
+[ ! -e "$menu" ] || fail "the uninstall left the Start-menu folder"
+for key in .was .wap .tcp Vistel.Sprite; do
+  ! "${wine[@]}" reg query "$classes\\$key" >/dev/null 2>&1 || fail "the uninstall left $key"
+done
+! "${wine[@]}" reg query 'HKLM\Software\Vistel' >/dev/null 2>&1 || fail "the uninstall left its key"
+echo "Installer: install, association, wastool, vistel and uninstall checked under Wine"

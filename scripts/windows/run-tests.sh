@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs every test program (*_tests.exe) in FOLDER under Wine, the windows offscreen, and ends
+# with one line of the counts of all of them.
+#   scripts/windows/run-tests.sh FOLDER
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/report-errors.sh"
+folder=$(realpath "$1")
+here=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
+export QT_QPA_PLATFORM=offscreen
+# Cases left out under Wine, each run on Linux: the file dialog's completion test never returns
+# under Wine 8 offscreen (the cause is not known yet); the memory budget's test of overlapping
+# workers counts on threads that Wine seldom runs at once; and the file type names of the file
+# dialogs come from Windows' shell there, in its language, not from Qt's translation.
+export GTEST_FILTER=-FileDialogRunTest.EnterWhileTheCompletionListIsOpenClosesItWithTheDialog:\
+MemoryBudgetTest.ManyWorkersNeverHoldMoreThanTheBudget:ApplicationTest.FileTypesAreNamedInChinese
+passed=0
+failed=0
+skipped=0
+broken=()
+
+# The count on gtest's closing line that starts with tag ("[  PASSED  ] 12 tests.").
+count() { sed -n "s/^$2 \([0-9]*\) tests\?[.,].*/\1/p" "$1" | tail -n 1; }
+for program in "$folder"/*_tests.exe; do
+  name=$(basename "$program" .exe)
+  log=$folder/$name.log
+  status=0
+  # Run from the build folder, as CTest runs them, not beside the shipped preset folders; a test
+  # program that hangs fails after its time.
+  (cd "$folder/.." && timeout 600 "$here/wine-run.sh" "$program" --gtest_brief=1) >"$log" 2>&1 ||
+    status=$?
+  p=$(count "$log" '\[  PASSED  \]')
+  s=$(count "$log" '\[  SKIPPED \]')
+  f=$(grep -c '^\[  FAILED  \] [[:alnum:]_/]*\.[[:alnum:]_/]* (' "$log" || true)
+  passed=$((passed + ${p:-0}))
+  skipped=$((skipped + ${s:-0}))
+  failed=$((failed + ${f:-0}))
+  echo "$name: ${p:-0} passed, ${f:-0} failed, ${s:-0} skipped (status $status)"
+  if [ "$status" -ne 0 ]; then
+    broken+=("$name")
+    grep -E '^\[  FAILED  \]|Failure|error' "$log" | head -n 20 || true
+  fi
+done
+echo "Windows tests: $passed passed, $failed failed, $skipped skipped"
+[ ${#broken[@]} -eq 0 ] || { echo "failed under Wine: ${broken[*]} (logs beside them)" >&2; exit 1; }
