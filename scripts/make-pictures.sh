@@ -27,7 +27,12 @@ if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/nul
   [[ $out != /usr/* && $out != /media/* ]]; then
   unshare --mount --propagation private bash -euo pipefail -c '
     stage=$1 work=$2 out=$3 home=$4 samples=$5 root=$6
-    mount -t overlay overlay -o "lowerdir=$stage:/usr" /usr
+    # Changes to /usr land in the work folder; the file type database takes the sprite type, as
+    # the package'"'"'s trigger does on install.
+    mkdir -p "$work/usr-changes" "$work/usr-overlay"
+    mount -t overlay overlay \
+      -o "lowerdir=$stage:/usr,upperdir=$work/usr-changes,workdir=$work/usr-overlay" /usr
+    update-mime-database /usr/share/mime
     mount -t tmpfs none /media
     mkdir -p "$home"
     cp "$samples/gem_8x8.was" "$home/hero.was"
