@@ -21,11 +21,14 @@ classes='HKLM\Software\Classes'
 "${wine[@]}" "$setup" /S
 wineserver -w
 for file in vistel.exe wastool.exe Qt6Core.dll platforms/qwindows.dll \
-  translations/qtbase_zh_CN.qm 梦幻调色板/四段换色.wpal 大话调色板 LICENSE.txt Uninstall.exe; do
+  translations/qtbase_zh_CN.qm 梦幻调色板/四段换色.wpal 大话调色板 guide/guide.zh-CN.html \
+  guide/images/main.png LICENSE.txt Uninstall.exe; do
   [ -e "$folder/$file" ] || fail "the install lacks $file"
 done
 menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Vistel
-[ -f "$menu/Vistel 精灵查看器.lnk" ] || fail "no Start-menu shortcut in $menu"
+for shortcut in "Vistel 精灵查看器" 使用说明; do
+  [ -f "$menu/$shortcut.lnk" ] || fail "no Start-menu shortcut $shortcut in $menu"
+done
 for extension in .was .wap .tcp; do
   "${wine[@]}" reg query "$classes\\$extension" /ve | grep -q Vistel.Sprite ||
     fail "$extension is not opened by Vistel"

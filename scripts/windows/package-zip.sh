@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lays out the portable program from the Windows build folder BUILD and packs it as
 # OUT/vistel-VERSION-win64.zip: the two programs, every DLL and Qt plugin they load (checked by
-# stage-runtime.sh), Qt's Chinese translation, the preset folders, the licences and README.txt.
+# stage-runtime.sh), Qt's Chinese translation, the preset folders, the user guide in both
+# languages (guide/), the licences and README.txt.
 # Prints the layout folder, which the installer is made from.
 #   scripts/windows/package-zip.sh BUILD OUT
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/report-errors.sh"
@@ -18,6 +19,15 @@ mkdir -p "$layout/licenses"
 cp "$build/bin/vistel.exe" "$build/bin/wastool.exe" "$layout/"
 cp -r "$build/bin/梦幻调色板" "$build/bin/大话调色板" "$layout/"
 bash "$here/stage-runtime.sh" "$layout" "$VISTEL_WINDOWS_LIBRARIES"
+
+# The user guide, rendered as the Linux build renders it, beside its pictures.
+mkdir -p "$layout/guide"
+for language in zh-CN en; do
+  cmake -DCMARK_GFM="$(command -v cmark-gfm)" -DSOURCE="$root/docs/guide.$language.md" \
+    -DOUTPUT="$layout/guide/guide.$language.html" -DLANGUAGE="$language" \
+    -P "$root/docs/render_guide.cmake"
+done
+cp -r "$root/docs/images" "$layout/guide/"
 
 # Windows reads these with its own line ends.
 sed 's/$/\r/' "$root/LICENSE" >"$layout/LICENSE.txt"
