@@ -75,33 +75,25 @@ void Measure(benchmark::State& state, const std::vector<std::string>& args) {
   state.counters["workers"] = static_cast<double>(state.range(0));
 }
 
+// One run a worker count: each run is a whole process whose peak is the figure.
+void OnWorkerCounts(benchmark::internal::Benchmark* bench) {
+  for (const int workers : {1, 2, 4, 8}) bench->Arg(workers);
+  bench->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_PackPeakMemory(benchmark::State& state) {
   const fs::path& folder = Folder();
   Measure(state, {"pack", "--force", "-j", std::to_string(state.range(0)), "-o",
                   (folder / "packed.was").string(), (folder / "big").string()});
 }
-BENCHMARK(BM_PackPeakMemory)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_PackPeakMemory)->Apply(OnWorkerCounts);
 
 void BM_UnpackPeakMemory(benchmark::State& state) {
   const fs::path& folder = Folder();
   Measure(state, {"unpack", "--force", "-j", std::to_string(state.range(0)), "--out",
                   (folder / "again").string(), (folder / "big.was").string()});
 }
-BENCHMARK(BM_UnpackPeakMemory)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_UnpackPeakMemory)->Apply(OnWorkerCounts);
 
 }  // namespace
 

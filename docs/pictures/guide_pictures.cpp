@@ -34,22 +34,22 @@
 #include "palette/input.h"
 #include "palette/pal.h"
 #include "ui/application.h"
-#include "viewer/desktop_shell.h"
+#include "ui/file_list_box.h"
 #include "ui/handler_guard.h"
 #include "ui/radio_group.h"
 #include "ui/status_bar.h"
-#include "ui/file_list_box.h"
 #include "ui/tab_control.h"
 #include "ui/testing/window_manager.h"
 #include "viewer/MainForm.h"
 #include "viewer/about.h"
+#include "viewer/desktop_shell.h"
 #include "viewer/global.h"
 #include "viewer/windows.h"
 
 namespace {
 
-constexpr int kWaitMs = 60000;    // a loaded two-core machine maps windows slowly
-constexpr int kSettleMs = 400;    // time for a window to paint and a sprite to animate a little
+constexpr int kWaitMs = 60000;  // a loaded two-core machine maps windows slowly
+constexpr int kSettleMs = 400;  // time for a window to paint and a sprite to animate a little
 constexpr int kWholeRunMs = 300000;
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -118,9 +118,9 @@ void AddSteps(TPictures& pictures, const std::string& sprite, const std::string&
     // Enlarged as a user enlarges it to see the whole stage, with a margin of the window colour.
     constexpr int kMargin = 8;
     const TRaster24& stage = MyGlobal->GetStage();
-    Form1->resize(stage.Width() + 2 * kMargin,
-                  Form1->MainMenu1->height() + Form1->CoolBar1->height() + stage.Height() +
-                      Form1->StatusBar1->height() + 2 * kMargin);
+    Form1->resize(stage.Width() + 2 * kMargin, Form1->MainMenu1->height() +
+                                                   Form1->CoolBar1->height() + stage.Height() +
+                                                   Form1->StatusBar1->height() + 2 * kMargin);
     MyGlobal->OpenFile(sprite);
     p->Shoot(Form1, "main");
     p->Next();
