@@ -5,6 +5,7 @@
 #   bash scripts/build-windows.sh
 # VISTEL_WINDOWS_JOBS sets the build's parallel jobs (all cores by default).
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/install-missing.sh"
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
 jobs=${VISTEL_WINDOWS_JOBS:-$(nproc)}
@@ -12,16 +13,7 @@ jobs=${VISTEL_WINDOWS_JOBS:-$(nproc)}
 packages=(cmake ninja-build pkg-config dpkg-dev debian-archive-keyring mingw-w64
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis zip qt6-base-dev
   qt6-base-dev-tools qt6-translations-l10n nlohmann-json3-dev cmark-gfm librsvg2-bin icoutils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -ne 0 ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "Please install as root: ${missing[*]}" >&2; exit 1; }
-  echo "Installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 libraries=$(bash scripts/windows-libraries.sh "$jobs")
 export VISTEL_WINDOWS_LIBRARIES=$libraries
