@@ -45,7 +45,11 @@ void PrintOverview(std::ostream& out) {
          "wastool help COMMAND (or wastool COMMAND --help) tells more about one command.\n"
          "wastool --version prints the version.\n"
          "\n"
-         "Exit status: 0 when every file succeeded, 1 when any failed, 2 for a usage error.\n";
+         "Exit status: 0 when every file succeeded, 1 when any failed, 2 for a usage error.\n"
+         "A run stopped from outside removes its unfinished files and ends with 130 for\n"
+         "Ctrl+C (or Ctrl+Break on Windows), 129 for a hang-up (on Windows, the console\n"
+         "window closed, a logoff or a shutdown), 141 for a closed pipe (as by head) and,\n"
+         "on Linux, 143 for kill.\n";
 }
 
 int Usage(std::ostream& err, const std::string& message, const TCommand* command) {
