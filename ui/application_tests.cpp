@@ -14,10 +14,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 #include <stdexcept>
 
 #include "platform/error.h"
+#include "ui/file_dialog.h"
 #include "ui/testing/modal_answerer.h"
 
 namespace {
@@ -124,18 +126,21 @@ TEST(ApplicationTest, FileTypesAreNamedInChinese) {
   ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
   bytes.write(QByteArray("\0\x01\xfe\xff", 4));
   bytes.close();
-  ASSERT_TRUE(QFile::link(here.filePath("gone.was"), here.filePath("lost.was")));
+  // Windows makes a link as a shortcut, whose name ends in .lnk.
+  ASSERT_TRUE(QFile::link(here.filePath("gone.was"), here.filePath("lost.lnk")));
   const struct {
     QString Path, Type;
   } cases[] = {
       {QDir::rootPath(), "驱动器"},
       {here.filePath("frames"), "文件夹"},
-      {here.filePath("lost.was"), "快捷方式"},  // a link to nothing
+      {here.filePath("lost.lnk"), "快捷方式"},  // a link to nothing
       {here.filePath("data"), "未知"},
   };
-  const QAbstractFileIconProvider types;
+  QWidget owner;
+  const TFileDialog dialog(TFileDialog::TKind::Open, &owner);
+  const QAbstractFileIconProvider* types = owner.findChild<QFileDialog*>()->iconProvider();
   for (const auto& c : cases)
-    EXPECT_EQ(types.type(QFileInfo(c.Path)), c.Type) << c.Path.toStdString();
+    EXPECT_EQ(types->type(QFileInfo(c.Path)), c.Type) << c.Path.toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -35,6 +38,21 @@ class TDetailsInUiLocale : public QStyledItemDelegate {
   }
 };
 
+// Names the types in the dialog's type column as Qt names them on every system but Windows,
+// where it calls a folder "File Folder" after Explorer: one set of names, translated alike.
+// A child of the dialog, made after the dialog's file model, so deleted after it.
+class TFileTypeNames : public QObject, public QFileIconProvider {
+ public:
+  using QObject::QObject;
+
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir() && !info.isRoot())
+      return QCoreApplication::translate("QAbstractFileIconProvider", "Folder",
+                                         "All other platforms");
+    return QFileIconProvider::type(info);
+  }
+};
+
 }  // namespace
 
 QStringList NameFiltersFromPairs(const QString& filter) {
@@ -52,6 +70,7 @@ QStringList NameFiltersFromPairs(const QString& filter) {
 TFileDialog::TFileDialog(TKind kind, QWidget* owner) : dialog_(new QFileDialog(owner)) {
   dialog_->setOption(QFileDialog::DontUseNativeDialog);
   dialog_->setFileMode(QFileDialog::AnyFile);
+  dialog_->setIconProvider(new TFileTypeNames(dialog_));
   if (kind == TKind::Save) {
     dialog_->setAcceptMode(QFileDialog::AcceptSave);
     dialog_->setOption(QFileDialog::DontConfirmOverwrite);
