@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the installer SETUP under Wine, in the Wine prefix of the caller (WINEPREFIX): the silent
 # install puts the programs, the preset folders, the shortcut and the file types in place; the
-# installed wastool recolours SAMPLE with a preset named by its folder and vistel opens it; the
-# silent uninstall then leaves neither files nor keys.
+# installed wastool recolours SAMPLE with a preset named by its folder and vistel reads it, as
+# Wine's file trace shows; the silent uninstall then leaves neither files nor keys.
 #   scripts/windows/check-installer.sh SETUP SAMPLE
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/report-errors.sh"
 here=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
@@ -45,10 +45,28 @@ cp "$sample" "$work/龙.was"
 [ -s "$work/龙_红.was" ] || fail "wastool wrote no recoloured file"
 (cd "$work" && timeout 60 "${wine[@]}" "$folder/wastool.exe" info 龙_红.was) >/dev/null ||
   fail "the recoloured file does not load"
-QT_QPA_PLATFORM=offscreen timeout 20 "${wine[@]}" "$folder/vistel.exe" 'C:\users\check\龙.was' &
+# Wine's file trace shows the viewer open the sample for reading and read it.
+trace=$work/vistel.trace
+QT_QPA_PLATFORM=offscreen WINEDEBUG=-all,trace+file timeout 60 "${wine[@]}" "$folder/vistel.exe" \
+  'C:\users\check\龙.was' 2>"$trace" &
 viewer=$!
-sleep 10
-kill -0 "$viewer" 2>/dev/null || { wait "$viewer" || true; fail "the installed vistel ended at start"; }
+# The handle CreateFileW returned for the sample (龙 is U+9F99), once a ReadFile of it succeeded.
+read_sample() {
+  awk '/:trace:file:CreateFileW L".*\\9f99\.was" GENERIC_READ/ { split($1, t, ":"); thread = t[1] }
+    thread != "" && index($0, thread ":trace:file:CreateFileW returning ") == 1 {
+      if ($NF !~ /^f+$/) handles[$NF] = 1; thread = "" }
+    /:trace:file:ReadFile / && ($2 in handles) { split($1, t, ":"); reader = t[1] }
+    reader != "" && index($0, reader ":trace:file:NtReadFile = SUCCESS") == 1 { found = 1; exit }
+    END { exit !found }' "$trace"
+}
+for _ in $(seq 30); do
+  kill -0 "$viewer" 2>/dev/null || { wait "$viewer" || true; fail "the installed vistel ended at start"; }
+  read_sample && break
+  sleep 1
+done
+read_sample || fail "the installed vistel did not read the file it was given"
+sleep 2
+kill -0 "$viewer" 2>/dev/null || { wait "$viewer" || true; fail "the installed vistel ended on the file"; }
 kill "$viewer" 2>/dev/null || true
 wait "$viewer" 2>/dev/null || true
 wineserver -k || true
