@@ -84,10 +84,17 @@ const TBenchFolder& Folder() {
   return folder;
 }
 
-// Runs the tool on args and path once an iteration, on state.range(0) workers (0: one a core).
-void RunOn(benchmark::State& state, std::vector<std::string> args, const std::string& path) {
+// Runs the tool on args and path once an iteration, on state.range(0) workers (0: one a core);
+// a fresh folder is removed before each run, untimed, so that every run makes its files anew.
+void RunOn(benchmark::State& state, std::vector<std::string> args, const std::string& path,
+           const std::string& fresh = {}) {
   args.push_back(path);
   for (auto _ : state) {
+    if (!fresh.empty()) {
+      state.PauseTiming();
+      fs::remove_all(fresh);
+      state.ResumeTiming();
+    }
     std::ostringstream out, err;
     TToolContext context{out, err, false, static_cast<unsigned>(state.range(0))};
     if (RunWastool(args, context) != kExitOk) state.SkipWithError(err.str().c_str());
@@ -140,7 +147,7 @@ const TBenchFolder& SmallFiles(bool spread) {
 
 void BM_PngManySmallFiles(benchmark::State& state, bool spread) {
   const TBenchFolder& folder = SmallFiles(spread);
-  RunOn(state, {"png", "--out", folder.Path("out")}, folder.Path("in"));
+  RunOn(state, {"png", "--out", folder.Path("out")}, folder.Path("in"), folder.Path("out"));
   state.counters["files/s"] = benchmark::Counter(
       static_cast<double>(state.iterations() * kSmallFiles * kSmallImagesPerFile),
       benchmark::Counter::kIsRate);

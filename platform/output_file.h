@@ -21,6 +21,12 @@ struct TOutputOptions {
   // The temporary file takes one fixed name, made only where none exists, so that of two writers
   // of one path at once the later is refused from the start (EOutputBusy).
   bool Exclusive = false;
+  // For one of many new files a run makes in a folder: the final path is looked up only when the
+  // commit finds its name taken, since each lookup of a name the folder does not hold waits for
+  // every other writer in that folder. A folder or a link loop at the path is then an error of
+  // the commit, and a device or FIFO there takes the bytes at the commit. Only where Replace is
+  // Allowed and Exclusive is not set; POSIX (Windows looks the name up first).
+  bool LookUpNameAtCommit = false;
 };
 
 // An output that may not replace a file found one of its name: at the start, or at the commit
@@ -86,14 +92,23 @@ class TOutputFile {
   // may be replaced.
   bool LinkToTarget();
   void NameUnnamed();
+  // POSIX: opens a file without a name in the target's folder; false where it cannot.
+  bool OpenUnnamed(unsigned mode);
+  // POSIX: opens the output the way what has the final path by now needs.
+  void OpenLookedUp();
+  // POSIX: for a file begun without looking up its name, which turned out to be taken: keeps
+  // the owner and bits of a regular file there, or writes the bytes again as OpenLookedUp does.
+  void TakeExistingName();
+  void CopyFrom(int fd);
 
   std::string path_;
   std::string target_;     // path_ with symbolic links followed, for a regular file
   std::string temporary_;  // registered while it exists; empty when the target is written directly
   TOutputOptions options_;
   int fd_ = -1;
-  bool unnamed_ = false;  // fd_ is a file without a name in the target's folder
-  bool closed_ = false;   // closed and not yet committed
+  bool unnamed_ = false;        // fd_ is a file without a name in the target's folder
+  bool nameUnchecked_ = false;  // begun without looking up the final path
+  bool closed_ = false;         // closed and not yet committed
 };
 
 // Creates or replaces path with bytes through one TOutputFile made with options.

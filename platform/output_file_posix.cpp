@@ -33,6 +33,16 @@ bool IsEntry(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
+// Gives the file the owner, group and permission bits of the existing one it replaces (owner and
+// group where the process may set them; otherwise the writer's own); 0 or the error.
+int KeepOwnerAndMode(int fd, const struct stat& existing) {
+  if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+      ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    [[maybe_unused]] const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+  }
+  return ::fchmod(fd, existing.st_mode & 07777) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
@@ -55,10 +65,30 @@ std::string FollowLinks(const std::string& path) {
 
 TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
     : path_(path), options_(options) {
+  if (options_.LookUpNameAtCommit && options_.Replace == TOutputReplace::Allowed &&
+      !options_.Exclusive && OpenUnnamed(0666)) {
+    target_ = path_;
+    nameUnchecked_ = true;
+    return;
+  }
+  OpenLookedUp();
+}
+
+bool TOutputFile::OpenUnnamed(unsigned mode) {
+  if (!CanLinkUnnamed()) return false;
+  const std::string folder = FolderOf(target_.empty() ? path_ : target_);
+  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, mode);
+  unnamed_ = fd_ >= 0;
+  return unnamed_;
+}
+
+void TOutputFile::OpenLookedUp() {
   const bool keep = options_.Replace == TOutputReplace::Never;
-  if (keep && !options_.Exclusive && IsEntry(path_)) throw EOutputExists(path_, false);
   struct stat existing {};
-  const bool exists = ::stat(path_.c_str(), &existing) == 0;
+  const bool isEntry = ::lstat(path_.c_str(), &existing) == 0;
+  if (keep && !options_.Exclusive && isEntry) throw EOutputExists(path_, false);
+  const bool isLink = isEntry && S_ISLNK(existing.st_mode);
+  const bool exists = isLink ? ::stat(path_.c_str(), &existing) == 0 : isEntry;
   if (exists && S_ISDIR(existing.st_mode)) ThrowFileError(TFileAction::Create, path_, EISDIR);
   if (exists && !S_ISREG(existing.st_mode)) {
     // A device or FIFO (/dev/stdout to a pipe too) cannot be replaced by a file: it takes the
@@ -67,18 +97,11 @@ TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
     if (fd_ < 0) ThrowFileError(TFileAction::Create, path_, errno);
     return;
   }
-  target_ = FollowLinks(path_);
+  target_ = isLink ? FollowLinks(path_) : path_;
   // The kernel applies the umask to a new file's bits; an existing file's are copied below.
   const mode_t mode = exists ? existing.st_mode & 0777 : 0666;
-  if (!exists && !options_.Exclusive && CanLinkUnnamed()) {
-    const std::string folder = FolderOf(target_);
-    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
-    if (fd_ >= 0) {
-      unnamed_ = true;
-      return;
-    }
-    // A file system without unnamed files takes a named one.
-  }
+  // A file system without unnamed files takes a named one.
+  if (!exists && !options_.Exclusive && OpenUnnamed(mode)) return;
   CreateTemporary([&](const std::string& name) {
     return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   });
@@ -88,15 +111,48 @@ TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
     throw EOutputExists(path_, false);
   }
   if (!exists) return;
-  // Owner and group where the process may set them; otherwise the writer's own.
-  if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
-      ::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
-    [[maybe_unused]] const int groupOnly = ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
-  }
-  if (::fchmod(fd_, existing.st_mode & 07777) != 0) {
-    const int error = errno;
+  if (const int error = KeepOwnerAndMode(fd_, existing); error != 0) {
     Discard();
     ThrowFileError(TFileAction::Create, path_, error);
+  }
+}
+
+void TOutputFile::TakeExistingName() {
+  nameUnchecked_ = false;
+  struct stat existing {};
+  // Removed again meanwhile: the file is named as a new one.
+  if (::lstat(path_.c_str(), &existing) != 0) return;
+  if (S_ISREG(existing.st_mode)) {
+    if (const int error = KeepOwnerAndMode(fd_, existing); error != 0) {
+      Discard();
+      ThrowFileError(TFileAction::Create, path_, error);
+    }
+    return;
+  }
+  // A link, device, FIFO or folder: the bytes are written again the way such a name takes them.
+  const int written = fd_;
+  fd_ = -1;
+  unnamed_ = false;
+  target_.clear();
+  try {
+    OpenLookedUp();
+    CopyFrom(written);
+  } catch (...) {
+    ::close(written);
+    throw;
+  }
+  ::close(written);
+}
+
+void TOutputFile::CopyFrom(int fd) {
+  char buffer[1 << 16];
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowFileError(TFileAction::Write, path_, errno);
+    if (got == 0) return;
+    Write(buffer, static_cast<std::size_t>(got));
+    offset += got;
   }
 }
 
@@ -106,7 +162,11 @@ bool TOutputFile::LinkToTarget() {
   if (error == 0 &&
       ::linkat(AT_FDCWD, FdPath(fd_).c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0)
     error = errno;
-  if (error == EEXIST && options_.Replace == TOutputReplace::Allowed) return false;
+  if (error == EEXIST && options_.Replace == TOutputReplace::Allowed) {
+    // The name is taken: the file replaces it through a temporary name.
+    if (nameUnchecked_) TakeExistingName();
+    return false;
+  }
   if (error == 0 && ::close(fd_) != 0) error = errno;
   fd_ = -1;
   unnamed_ = false;
@@ -130,6 +190,7 @@ void TOutputFile::NameUnnamed() {
 
 void TOutputFile::Close() {
   if (fd_ < 0) ThrowFileError(TFileAction::Write, path_, EBADF);
+  if (nameUnchecked_) TakeExistingName();
   // An unnamed file ends with its last descriptor.
   if (unnamed_) NameUnnamed();
   int error = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "platform/files.h"
 #include "platform/temporary_files.h"
@@ -261,6 +262,51 @@ TEST_F(OutputFileTest, ACleanupSignalRemovesLiveTemporariesUnlessTheCallerIgnore
     EXPECT_EQ(Entries(),
               ignored ? std::vector<std::string>{"out.tga"} : std::vector<std::string>{});
   }
+}
+
+// One of many files looked up only at the commit: whatever held the name by then gets what an
+// output looked up first gives it, and only its errors come later.
+TEST_F(OutputFileTest, ANameLookedUpAtTheCommitEndsAsOneLookedUpFirst) {
+  const TOutputOptions late{.LookUpNameAtCommit = true};
+  const auto writeLate = [&](const std::string& name, const std::function<void()>& meanwhile) {
+    TOutputFile file(Path(name), late);
+    file.Write("new", 3);
+    meanwhile();
+    file.Commit();
+  };
+  writeLate("fresh.png", [&] { EXPECT_EQ(Entries(), std::vector<std::string>{}); });
+  EXPECT_EQ(Read("fresh.png"), "new");
+
+  writeLate("kept.png", [&] { ::chmod(folder_.Write("kept.png", "old").c_str(), 0604); });
+  struct stat info {};
+  ASSERT_EQ(::stat(Path("kept.png").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(Read("kept.png"), "new");
+
+  writeLate("link.png", [&] {
+    fs::create_directory(Path("sub"));
+    fs::create_symlink("sub/real.png", Path("link.png"));
+  });
+  EXPECT_TRUE(fs::is_symlink(Path("link.png")));
+  EXPECT_EQ(Read("sub/real.png"), "new");
+
+  const std::string fifo = Path("out.ppm");
+  int reader = -1;
+  writeLate("out.ppm", [&] {
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  });
+  ASSERT_GE(reader, 0);
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 3);
+  ::close(reader);
+  EXPECT_EQ(std::string(got), "new");
+
+  const std::string message =
+      MessageOf([&] { writeLate("taken", [&] { fs::create_directory(Path("taken")); }); });
+  EXPECT_NE(message.find("这是一个文件夹"), std::string::npos) << message;
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"fresh.png", "kept.png", "link.png", "out.ppm",
+                                                 "sub", "sub/real.png", "taken"}));
 }
 
 }  // namespace

@@ -7,3 +7,6 @@ uint64_t PhysicalMemoryBytes() {
   status.dwLength = sizeof status;
   return ::GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
 }
+
+// The Windows heap keeps freed blocks for reuse itself.
+void KeepFreedMemoryForReuse() {}

@@ -7,6 +7,7 @@
 #include "exchange/frames.h"
 #include "exchange/sheet_layout.h"
 #include "platform/error.h"
+#include "platform/output_file.h"
 #include "platform/path_text.h"
 #include "sprite/image_names.h"
 #include "sprite/tga_writer.h"
@@ -19,6 +20,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Each image is one of many new files in its folder.
+constexpr TOutputOptions kImageOutput{.LookUpNameAtCommit = true};
 
 int RunTga(const TParsedArgs& args, TToolContext& context) {
   ApplyJobs(args, context);
@@ -39,8 +43,8 @@ int RunTga(const TParsedArgs& args, TToolContext& context) {
         const int frames = document.GetFrameCount();
         WriteFilesInOrder(document.GetImages().size(), parts, [&](std::size_t n) {
           const int number = static_cast<int>(n);
-          auto file =
-              std::make_unique<TOutputFile>(TgaImageName(base, number / frames, number % frames));
+          auto file = std::make_unique<TOutputFile>(
+              TgaImageName(base, number / frames, number % frames), kImageOutput);
           TTgaImageWriter(document).Write(number, *file);
           return file;
         });
@@ -74,7 +78,8 @@ void ExportImages(const TWasFile& document, const std::string& base, int scale,
     PrepareFrame(document, scale, frame);
     RenderFrame(document, number, frame);
     EncodePng(Scaled(frame, scale, scaled), png);
-    auto file = std::make_unique<TOutputFile>(PngImageName(base, number / frames, number % frames));
+    auto file = std::make_unique<TOutputFile>(PngImageName(base, number / frames, number % frames),
+                                              kImageOutput);
     file->Write(png);
     return file;
   });

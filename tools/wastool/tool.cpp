@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/system_error.h"
+#include "platform/system_memory.h"
 #include "tools/wastool/commands.h"
 #include "tools/wastool/runner.h"
 
@@ -71,6 +72,7 @@ bool AsksForHelp(std::span<const std::string> args) {
 int RunWastool(std::span<const std::string> args, TToolContext& context) {
   // The tool speaks English, the messages of the file layer and the system's causes too.
   SetMessageLanguage(TMessageLanguage::English);
+  KeepFreedMemoryForReuse();
   if (args.empty()) {
     PrintOverview(context.Err);
     return kExitUsage;
