@@ -4,7 +4,6 @@
 #include "codecs/png_reader.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <zlib.h>
 
 #include <string>
@@ -14,6 +13,7 @@
 #include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
 #include "platform/testing/same_pixels.h"
+#include "platform/testing/system_promises.h"
 
 using namespace codecs_test;
 
@@ -77,16 +77,14 @@ TEST(PngReaderTest, AnImageTooLargeIsRefusedBeforeLibpngAllocatesItsRows) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "a limit on the address space does not leave room for AddressSanitizer";
 #endif
+  SKIP_WITHOUT(ResourceLimits);
   // 83,886,083 x 11,017 pixels of one bit: as 8-bit BGRA, 671 MB of libpng's row buffers.
   std::vector<uint8_t> rest = Chunk("PLTE", {0, 0, 0});
   for (const auto& chunk : {Chunk("IDAT", {0x08, 0x99, 0x63, 0x60}), Chunk("IEND", {})})
     rest.insert(rest.end(), chunk.begin(), chunk.end());
   const std::vector<uint8_t> png = PngStart(rest, {5, 0, 0, 3, 0, 0, 0x2B, 0x09, 1, 3, 0, 0, 0});
-  const std::string result = RunInChild([&] {
-    const rlimit limit{rlim_t{256} << 20, rlim_t{256} << 20};
-    ::setrlimit(RLIMIT_AS, &limit);
-    return MessageOf([&] { DecodePng(png, "wide.png"); });
-  });
+  const std::string result = MessageInChild([&] { DecodePng(png, "wide.png"); },
+                                            {.AddressSpaceLimit = std::uint64_t{256} << 20});
   EXPECT_EQ(result, "wide.png: an image of 83886083 x 11017 pixels is more than this tool reads");
 }
 

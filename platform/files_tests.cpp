@@ -1,12 +1,15 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
+#include "platform/path_text.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/native_path.h"
+#include "platform/testing/posix_files.h"
+#include "platform/testing/system_promises.h"
 #include "platform/testing/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +32,14 @@ class FilesTest : public testing::Test {
     ReplaceFile(Path(name), parts);
   }
   std::size_t EntryCount() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_.Path()), {}));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(PathOf(folder_.Path())), {}));
+  }
+  fs::perms Permissions(const std::string& name) const {
+    return fs::status(PathOf(Path(name))).permissions();
+  }
+  void SetPermissions(const std::string& name, fs::perms perms) const {
+    fs::permissions(PathOf(Path(name)), perms);
   }
 
   TTempFolder folder_;
@@ -45,27 +55,35 @@ TEST_F(FilesTest, ReadsWholeFileAndNamesMissingOne) {
   EXPECT_NE(message.find(missing), std::string::npos) << message;
   EXPECT_NE(MessageOf([&] { ReadWholeFile(folder_.Path()); }).find(folder_.Path()),
             std::string::npos);
-  // A FIFO is refused at once, without waiting for a writer.
-  ASSERT_EQ(::mkfifo(Path("pipe.was").c_str(), 0600), 0);
+}
+
+TEST_F(FilesTest, AFifoIsRefusedAtOnceWithoutWaitingForAWriter) {
+  SKIP_WITHOUT(Fifos);
+  MakeFifo(Path("pipe.was"));
   EXPECT_EQ(MessageOf([&] { ReadWholeFile(Path("pipe.was")); }),
             "无法读取文件“" + Path("pipe.was") + "”：这不是普通文件");
 }
 
-TEST_F(FilesTest, ReplaceWritesPartsInOrderAndKeepsPermissionBits) {
+TEST_F(FilesTest, ReplaceWritesPartsInOrder) {
   Write("x.was", "old content");
-  ::chmod(Path("x.was").c_str(), 0640);
   const uint8_t a[] = {'n', 'e'};
   const uint8_t b[] = {'w'};
   const std::span<const uint8_t> parts[] = {a, {}, b};
   ReplaceFile(Path("x.was"), parts);
   EXPECT_EQ(Read("x.was"), "new");
-  struct stat info {};
-  ASSERT_EQ(::stat(Path("x.was").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_EQ(EntryCount(), 1u);  // no temporary left
 
   ReplaceFile(Path("fresh.was"), parts);
   EXPECT_EQ(Read("fresh.was"), "new");
+}
+
+TEST_F(FilesTest, ReplaceKeepsPermissionBits) {
+  SKIP_WITHOUT(PermissionBits);
+  Write("x.was", "old content");
+  SetPermissions("x.was", fs::perms(0640));
+  Replace("x.was", "new");
+  EXPECT_EQ(Read("x.was"), "new");
+  EXPECT_EQ(Permissions("x.was"), fs::perms(0640));
 }
 
 TEST_F(FilesTest, FailedReplaceLeavesNothingBehind) {
@@ -77,12 +95,13 @@ TEST_F(FilesTest, FailedReplaceLeavesNothingBehind) {
   EXPECT_EQ(EntryCount(), 0u);
 
   // A folder in the target's place: the rename fails, the temporary file goes.
-  fs::create_directory(Path("taken"));
+  fs::create_directory(PathOf(Path("taken")));
   EXPECT_NE(MessageOf([&] { ReplaceFile(Path("taken"), parts); }), "");
   EXPECT_EQ(EntryCount(), 1u);
 }
 
 TEST_F(FilesTest, ReplaceThroughALinkKeepsTheLink) {
+  SKIP_WITHOUT(SymbolicLinks);
   Write("real.was", "old");
   fs::create_symlink("real.was", Path("link.was"));
   Replace("link.was", "new");
@@ -92,6 +111,7 @@ TEST_F(FilesTest, ReplaceThroughALinkKeepsTheLink) {
 }
 
 TEST_F(FilesTest, ReplaceKeepsHardLinksByRewritingInPlaceWhatIsNoLonger) {
+  SKIP_WITHOUT(HardLinks);
   Write("a.was", "0123456789");
   fs::create_hard_link(Path("a.was"), Path("b.was"));
   Replace("a.was", "abcdefgh");
@@ -105,37 +125,35 @@ TEST_F(FilesTest, ReplaceKeepsHardLinksByRewritingInPlaceWhatIsNoLonger) {
 }
 
 TEST_F(FilesTest, AWritableFileInAFolderThatIsNotIsRewrittenInPlace) {
+  SKIP_WITHOUT(PermissionBits);
   fs::create_directory(Path("locked"));
   Write("locked/x.was", "0123456789");
-  ::chmod(Path("locked/x.was").c_str(), 0640);
+  SetPermissions("locked/x.was", fs::perms(0640));
   HandToUnprivilegedUser(folder_.Path());
-  ::chmod(Path("locked").c_str(), 0555);
+  SetPermissions("locked", fs::perms(0555));
   const TChildOptions unprivileged{.Unprivileged = true};
   EXPECT_EQ(MessageInChild([&] { Replace("locked/x.was", "abcdefghij"); }, unprivileged), "");
   EXPECT_EQ(Read("locked/x.was"), "abcdefghij");
-  struct stat info {};
-  ASSERT_EQ(::stat(Path("locked/x.was").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(Permissions("locked/x.was"), fs::perms(0640));
 
   const std::string message =
       MessageInChild([&] { Replace("locked/x.was", "longer than the file"); }, unprivileged);
   EXPECT_NE(message.find("文件所在的文件夹不可写"), std::string::npos) << message;
   EXPECT_EQ(Read("locked/x.was"), "abcdefghij");
   EXPECT_EQ(std::distance(fs::directory_iterator(Path("locked")), {}), 1);
-  ::chmod(Path("locked").c_str(), 0755);
+  SetPermissions("locked", fs::perms(0755));
 }
 
 TEST_F(FilesTest, ListsMatchingRegularFilesByNameSorted) {
-  for (const char* name : {"b.wpal", "a.wpal", "C.WPAL", "B.Wpal", "d.wpal.bak", "e.txt"})
-    Write(name, "");
-  fs::create_directory(Path("f.wpal"));
+  for (const char* name : {"b.wpal", "a.wpal", "C.WPAL", "d.wpal.bak", "e.txt"}) Write(name, "");
+  fs::create_directory(PathOf(Path("f.wpal")));
   const struct {
     const char* Mask;
     std::vector<std::string> Expected;
   } cases[] = {
-      {"*.wpal", {"a.wpal", "B.Wpal", "b.wpal", "C.WPAL"}},
-      {"*.WPAL", {"a.wpal", "B.Wpal", "b.wpal", "C.WPAL"}},
-      {"b*", {"B.Wpal", "b.wpal"}},
+      {"*.wpal", {"a.wpal", "b.wpal", "C.WPAL"}},
+      {"*.WPAL", {"a.wpal", "b.wpal", "C.WPAL"}},
+      {"B*", {"b.wpal"}},
       {"*.TXT", {"e.txt"}},
       {"*.was", {}},
   };
@@ -149,11 +167,19 @@ TEST_F(FilesTest, ListsMatchingRegularFilesByNameSorted) {
   EXPECT_FALSE(FileExists(Path("zzz")));
 }
 
+TEST_F(FilesTest, ListsNamesEqualButForCaseInByteOrder) {
+  SKIP_WITHOUT(CaseSensitiveNames);
+  for (const char* name : {"b.wpal", "a.wpal", "B.Wpal"}) Write(name, "");
+  EXPECT_EQ(ListFiles(folder_.Path(), "*.wpal"),
+            (std::vector<std::string>{"a.wpal", "B.Wpal", "b.wpal"}));
+  EXPECT_EQ(ListFiles(folder_.Path(), "b*"), (std::vector<std::string>{"B.Wpal", "b.wpal"}));
+}
+
 TEST(ProgramFolder, EndsWithSeparatorAndHoldsThisProgram) {
   const std::string folder = ProgramFolder();
   ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(folder.back(), kPathSeparator);
-  EXPECT_TRUE(fs::exists(fs::path(folder) / "platform_tests"));
+  EXPECT_EQ(std::string(1, folder.back()), NativePath("/"));
+  EXPECT_TRUE(FileExists(folder + PLATFORM_TESTS_FILE));
 }
 
 }  // namespace

@@ -91,11 +91,4 @@ TEST(WindowsFiles, ErrorsNameTheCauseInChinese) {
             "无法读取文件“" + temp.Path() + "”：这是一个文件夹");
 }
 
-TEST(WindowsFiles, ProgramFolderHoldsTheRunningProgram) {
-  const std::string folder = ProgramFolder();
-  ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(folder.back(), '\\');
-  EXPECT_TRUE(FileExists(folder + "platform_tests.exe"));
-}
-
 }  // namespace

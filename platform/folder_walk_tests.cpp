@@ -1,11 +1,14 @@
 #include "platform/folder_walk.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
+#include "platform/path_text.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/native_path.h"
+#include "platform/testing/posix_files.h"
+#include "platform/testing/system_promises.h"
 #include "platform/testing/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +38,7 @@ class FolderWalkTest : public testing::Test {
   }
   // An empty file, its folders made.
   void File(const std::string& name) const {
-    fs::create_directories(fs::path(temp_.Path(name)).parent_path());
+    fs::create_directories(PathOf(temp_.Path(name)).parent_path());
     temp_.Write(name, "");
   }
   void Link(const std::string& target, const std::string& name) const {
@@ -45,7 +48,23 @@ class FolderWalkTest : public testing::Test {
   TTempFolder temp_;
 };
 
+TEST_F(FolderWalkTest, ListsTheSpriteFilesBelowTheFolderInOrder) {
+  File("d/a.was");
+  File("d/sub/b.wap");
+  File("d/folder.was/c.tcp");
+  File("d/notes.txt");
+  File("d/Z.was");
+  fs::create_directory(PathOf(temp_.Path("d/empty")));
+  EXPECT_EQ(Walked(temp_.Path("d")), NativePath("d/Z.was Z.was\n"
+                                                "d/a.was a.was\n"
+                                                "d/folder.was/c.tcp folder.was/c.tcp\n"
+                                                "d/sub/b.wap sub/b.wap\n"));
+}
+
 TEST_F(FolderWalkTest, FollowsLinksOnceAndReportsEveryEntryItCannotFollow) {
+  SKIP_WITHOUT(SymbolicLinks);
+  SKIP_WITHOUT(Fifos);
+  SKIP_WITHOUT(PermissionBits);
   File("d/a.was");
   File("d/sub/b.wap");
   File("d/folder.was/c.tcp");
@@ -59,8 +78,8 @@ TEST_F(FolderWalkTest, FollowsLinksOnceAndReportsEveryEntryItCannotFollow) {
   Link("..", "d/sub/up");
   Link("sub", "d/twice");
   Link("../../elsewhere", "d/sub/out");
-  ASSERT_EQ(::mkfifo(temp_.Path("d/pipe.was").c_str(), 0644), 0);
-  ::chmod(temp_.Path("d/locked").c_str(), 0);
+  MakeFifo(temp_.Path("d/pipe.was"));
+  fs::permissions(temp_.Path("d/locked"), fs::perms::none);
   EXPECT_EQ(Walked(temp_.Path("d")),
             "d/a.was a.was\n"
             "d/dangling.was: cannot follow this link: 文件或文件夹不存在\n"
@@ -71,7 +90,7 @@ TEST_F(FolderWalkTest, FollowsLinksOnceAndReportsEveryEntryItCannotFollow) {
             "d/pipe.was: not a regular file\n"
             "d/sub/b.wap sub/b.wap\n"
             "d/sub/out/e.was sub/out/e.was\n");
-  ::chmod(temp_.Path("d/locked").c_str(), 0755);
+  fs::permissions(temp_.Path("d/locked"), fs::perms(0755));
 }
 
 }  // namespace

@@ -1,13 +1,9 @@
 #include "platform/output_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -15,6 +11,8 @@
 #include "platform/temporary_files.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/posix_files.h"
+#include "platform/testing/system_promises.h"
 #include "platform/testing/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +30,7 @@ class OutputFileTest : public testing::Test {
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder_.Path()))
-      names.push_back(entry.path().lexically_relative(folder_.Path()).string());
+      names.push_back(entry.path().lexically_relative(folder_.Path()).generic_string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -60,11 +58,19 @@ TEST_F(OutputFileTest, TheFinalNameHoldsTheOldFileUntilCommit) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
 }
 
-TEST_F(OutputFileTest, ANewFileHasNoNameUntilItsCommitWhichReplacesOneMadeMeanwhile) {
+TEST_F(OutputFileTest, ANewFileHasNoNameUntilItsCommit) {
+  SKIP_WITHOUT(UnnamedFiles);
+  TOutputFile file(Path("new.png"));
+  file.Write("new", 3);
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
+  file.Commit();
+  EXPECT_EQ(Read("new.png"), "new");
+}
+
+TEST_F(OutputFileTest, ANewFileReplacesOneMadeMeanwhile) {
   {
     TOutputFile file(Path("new.png"));
     file.Write("new", 3);
-    EXPECT_EQ(Entries(), std::vector<std::string>{});
     file.Commit();
   }
   EXPECT_EQ(Read("new.png"), "new");
@@ -83,7 +89,17 @@ TEST_F(OutputFileTest, AnUnfinishedOrFailedOutputLeavesNoFile) {
   }
   EXPECT_EQ(Entries(), std::vector<std::string>{});
 
-  // The second write goes past the file size limit and fails part-way.
+  const std::string inMissingFolder = Path("no/such/out.tga");
+  EXPECT_NE(MessageOf([&] { TOutputFile file(inMissingFolder); }).find(inMissingFolder),
+            std::string::npos);
+  fs::create_directory(Path("taken"));
+  EXPECT_NE(MessageOf([&] { TOutputFile file(Path("taken")); }).find("这是一个文件夹"),
+            std::string::npos);
+}
+
+TEST_F(OutputFileTest, AWriteFailingPartWayLeavesNoFile) {
+  SKIP_WITHOUT(ResourceLimits);
+  // The second write goes past the file size limit.
   const std::string block(4096, 'x');
   const std::string message = MessageInChild(
       [&] {
@@ -95,13 +111,6 @@ TEST_F(OutputFileTest, AnUnfinishedOrFailedOutputLeavesNoFile) {
       {.FileSizeLimit = 6000});
   EXPECT_NE(message.find("“" + Path("cut.tga") + "”：文件太大"), std::string::npos) << message;
   EXPECT_EQ(Entries(), std::vector<std::string>{});
-
-  const std::string inMissingFolder = Path("no/such/out.tga");
-  EXPECT_NE(MessageOf([&] { TOutputFile file(inMissingFolder); }).find(inMissingFolder),
-            std::string::npos);
-  fs::create_directory(Path("taken"));
-  EXPECT_NE(MessageOf([&] { TOutputFile file(Path("taken")); }).find("这是一个文件夹"),
-            std::string::npos);
 }
 
 TEST_F(OutputFileTest, AWholeFileReplacesTheOldOneWithOrWithoutSyncAndAFailureWritesNothing) {
@@ -118,29 +127,26 @@ TEST_F(OutputFileTest, AWholeFileReplacesTheOldOneWithOrWithoutSyncAndAFailureWr
 }
 
 TEST_F(OutputFileTest, AnExistingFileKeepsItsBitsAndOwnerAndANewOneGetsWhatTheUmaskLeaves) {
+  SKIP_WITHOUT(PermissionBits);
   const std::string kept = folder_.Write("kept.png", "old");
-  ::chmod(kept.c_str(), 0604);
-  const bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(kept.c_str(), kUnprivilegedId, kUnprivilegedId), 0);
-  }
+  fs::permissions(kept, fs::perms(0604));
+  const TOwner other{kUnprivilegedId, kUnprivilegedId};
+  const bool root = RunningAsRoot();
+  if (root) SetOwner(kept, other);
   WriteWhole(kept, "new");
-  struct stat info {};
-  ASSERT_EQ(::stat(kept.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(fs::status(kept).permissions(), fs::perms(0604));
   if (root) {
-    EXPECT_EQ(info.st_uid, kUnprivilegedId);
-    EXPECT_EQ(info.st_gid, kUnprivilegedId);
+    EXPECT_EQ(OwnerOf(kept), other);
   }
 
-  const mode_t mask = ::umask(027);
+  const unsigned mask = SetUmask(027);
   WriteWhole(Path("fresh.png"), "new");
-  ::umask(mask);
-  ASSERT_EQ(::stat(Path("fresh.png").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  SetUmask(mask);
+  EXPECT_EQ(fs::status(Path("fresh.png")).permissions(), fs::perms(0640));
 }
 
 TEST_F(OutputFileTest, ALinkStaysAndItsTargetIsReplacedInItsOwnFolder) {
+  SKIP_WITHOUT(SymbolicLinks);
   fs::create_directory(Path("sub"));
   folder_.Write("sub/real.png", "old");
   fs::create_symlink("sub/real.png", Path("link.png"));
@@ -165,32 +171,39 @@ TEST_F(OutputFileTest, ALinkStaysAndItsTargetIsReplacedInItsOwnFolder) {
 }
 
 TEST_F(OutputFileTest, AFifoTakesTheBytesAsTheyCome) {
+  SKIP_WITHOUT(Fifos);
   const std::string fifo = Path("out.ppm");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  WriteWhole(fifo, "P6");
-  char got[8] = {};
-  EXPECT_EQ(::read(reader, got, sizeof got), 2);
-  ::close(reader);
-  EXPECT_EQ(std::string(got), "P6");
+  MakeFifo(fifo);
+  EXPECT_EQ(ReadFifoAround(fifo, [&] { WriteWhole(fifo, "P6"); }), "P6");
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
-TEST_F(OutputFileTest, WithoutReplacingAnExistingNameIsRefusedFirstAndAtTheCommit) {
-  const TOutputOptions keep{.Replace = TOutputReplace::Never};
-  folder_.Write("old.was", "old");
-  fs::create_symlink("nowhere", Path("dangling.was"));
-  for (const char* name : {"old.was", "dangling.was"}) {
-    SCOPED_TRACE(name);
+class RefusedOutputTest : public OutputFileTest {
+ protected:
+  static constexpr TOutputOptions kKeep{.Replace = TOutputReplace::Never};
+  // A TOutputFile that would replace name must be refused at its start.
+  void ExpectRefusedAtTheStart(const std::string& name) const {
     try {
-      TOutputFile file(Path(name), keep);
+      TOutputFile file(Path(name), kKeep);
       ADD_FAILURE() << "not refused";
     } catch (const EOutputExists& error) {
       EXPECT_EQ(error.Path(), Path(name));
       EXPECT_FALSE(error.Meanwhile());
     }
   }
+};
+
+TEST_F(RefusedOutputTest, ADanglingLinkIsAnExistingName) {
+  SKIP_WITHOUT(SymbolicLinks);
+  fs::create_symlink("nowhere", Path("dangling.was"));
+  ExpectRefusedAtTheStart("dangling.was");
+  EXPECT_TRUE(fs::is_symlink(Path("dangling.was")));
+}
+
+TEST_F(RefusedOutputTest, AnExistingNameIsRefusedFirstAndAtTheCommit) {
+  const TOutputOptions keep = kKeep;
+  folder_.Write("old.was", "old");
+  ExpectRefusedAtTheStart("old.was");
 
   // Another writer makes the name between the start and the commit.
   TOutputFile file(Path("new.was"), keep);
@@ -203,7 +216,7 @@ TEST_F(OutputFileTest, WithoutReplacingAnExistingNameIsRefusedFirstAndAtTheCommi
     EXPECT_TRUE(error.Meanwhile());
   }
   EXPECT_EQ(Read("new.was"), "theirs");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"dangling.was", "new.was", "old.was"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"new.was", "old.was"}));
 }
 
 TEST_F(OutputFileTest, AnExclusiveOutputRefusesASecondWriterUntilItIsDone) {
@@ -239,26 +252,18 @@ TEST_F(OutputFileTest, AClosedOutputKeepsItsTemporaryNameUntilTheCommit) {
 }
 
 TEST_F(OutputFileTest, ACleanupSignalRemovesLiveTemporariesUnlessTheCallerIgnoresIt) {
+  SKIP_WITHOUT(ChildProcesses);
   for (const bool ignored : {false, true}) {
     SCOPED_TRACE(ignored ? "ignored" : "handled");
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (ignored) ::signal(SIGTERM, SIG_IGN);
+    const int status = ExitStatusInChild([&] {
+      if (ignored) std::signal(SIGTERM, SIG_IGN);
       RemoveTemporariesOnSignals();
-      try {
-        TOutputFile file(Path("out.tga"));
-        file.Write("part", 4);
-        ::raise(SIGTERM);
-        file.Commit();
-      } catch (...) {
-        ::_exit(2);
-      }
-      ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), ignored ? 0 : 128 + SIGTERM);
+      TOutputFile file(Path("out.tga"));
+      file.Write("part", 4);
+      std::raise(SIGTERM);
+      file.Commit();
+    });
+    EXPECT_EQ(status, ignored ? 0 : 128 + SIGTERM);
     EXPECT_EQ(Entries(),
               ignored ? std::vector<std::string>{"out.tga"} : std::vector<std::string>{});
   }
@@ -267,6 +272,10 @@ TEST_F(OutputFileTest, ACleanupSignalRemovesLiveTemporariesUnlessTheCallerIgnore
 // One of many files looked up only at the commit: whatever held the name by then gets what an
 // output looked up first gives it, and only its errors come later.
 TEST_F(OutputFileTest, ANameLookedUpAtTheCommitEndsAsOneLookedUpFirst) {
+  SKIP_WITHOUT(UnnamedFiles);
+  SKIP_WITHOUT(PermissionBits);
+  SKIP_WITHOUT(SymbolicLinks);
+  SKIP_WITHOUT(Fifos);
   const TOutputOptions late{.LookUpNameAtCommit = true};
   const auto writeLate = [&](const std::string& name, const std::function<void()>& meanwhile) {
     TOutputFile file(Path(name), late);
@@ -277,10 +286,9 @@ TEST_F(OutputFileTest, ANameLookedUpAtTheCommitEndsAsOneLookedUpFirst) {
   writeLate("fresh.png", [&] { EXPECT_EQ(Entries(), std::vector<std::string>{}); });
   EXPECT_EQ(Read("fresh.png"), "new");
 
-  writeLate("kept.png", [&] { ::chmod(folder_.Write("kept.png", "old").c_str(), 0604); });
-  struct stat info {};
-  ASSERT_EQ(::stat(Path("kept.png").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  writeLate("kept.png",
+            [&] { fs::permissions(folder_.Write("kept.png", "old"), fs::perms(0604)); });
+  EXPECT_EQ(fs::status(Path("kept.png")).permissions(), fs::perms(0604));
   EXPECT_EQ(Read("kept.png"), "new");
 
   writeLate("link.png", [&] {
@@ -290,17 +298,13 @@ TEST_F(OutputFileTest, ANameLookedUpAtTheCommitEndsAsOneLookedUpFirst) {
   EXPECT_TRUE(fs::is_symlink(Path("link.png")));
   EXPECT_EQ(Read("sub/real.png"), "new");
 
-  const std::string fifo = Path("out.ppm");
-  int reader = -1;
-  writeLate("out.ppm", [&] {
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  });
-  ASSERT_GE(reader, 0);
-  char got[8] = {};
-  EXPECT_EQ(::read(reader, got, sizeof got), 3);
-  ::close(reader);
-  EXPECT_EQ(std::string(got), "new");
+  {
+    const std::string fifo = Path("out.ppm");
+    TOutputFile file(fifo, late);
+    file.Write("new", 3);
+    MakeFifo(fifo);
+    EXPECT_EQ(ReadFifoAround(fifo, [&] { file.Commit(); }), "new");
+  }
 
   const std::string message =
       MessageOf([&] { writeLate("taken", [&] { fs::create_directory(Path("taken")); }); });

@@ -25,9 +25,10 @@ bool ReopenClosedStandardStreams(int failureStatus) {
     if (null != fd) ::_close(null);
     if (fd == 1) outputClosed = true;
   }
-  // Standard output carries the bytes as they are, with no line-end translation, and a console
-  // shows the program's UTF-8 text.
+  // Standard output and error carry the bytes as they are, with no line-end translation, and a
+  // console shows the program's UTF-8 text.
   ::_setmode(1, _O_BINARY);
+  ::_setmode(2, _O_BINARY);
   ::SetConsoleOutputCP(CP_UTF8);
   return outputClosed;
 }

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/system_promises.h"
 #include "platform/testing/temp_folder.h"
 #include "sprite/image_names.h"
 #include "sprite/testing/sprite_test_support.h"
@@ -36,6 +37,21 @@ TEST(TgaNames, CutTheExtensionOfTheFileNameOnly) {
 class TgaExportTest : public testing::Test {
  protected:
   std::string Path(const std::string& name) const { return folder_.Path(name); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder_.Path()))
+      found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  // Loads hero.was of two images of 18 + 4 x 32 x 32 = 4114 bytes each.
+  void LoadTwoImages(TWasFile& file) const {
+    TWasSource source;
+    source.Header = MakeWasHeader(1, 2, 32, 32, 0, 0);
+    source.Palette = DistinctPalette();
+    source.Images = {MakeImage(32, 32, 0, 0, {32, 1}), MakeImage(32, 32, 0, 0, {32, 2})};
+    file.LoadFromMemory(EncodeWas(source), Path("hero.was"));
+  }
 
   TTempFolder folder_;
 };
@@ -116,31 +132,23 @@ TEST_F(TgaExportTest, StopsAtAFileThatCannotBeCreated) {
   EXPECT_NE(message.find(Path("gone/x0000.tga")), std::string::npos) << message;
 }
 
-TEST_F(TgaExportTest, AFailureKeepsTheFilesWrittenBeforeAndLeavesNothingOfTheFailingOne) {
-  // Each image is 18 + 4 x 32 x 32 = 4114 bytes.
-  TWasSource source;
-  source.Header = MakeWasHeader(1, 2, 32, 32, 0, 0);
-  source.Palette = DistinctPalette();
-  source.Images = {MakeImage(32, 32, 0, 0, {32, 1}), MakeImage(32, 32, 0, 0, {32, 2})};
+TEST_F(TgaExportTest, AWriteCutShortLeavesNothingOfTheFile) {
+  SKIP_WITHOUT(ResourceLimits);
   TWasFile file;
-  file.LoadFromMemory(EncodeWas(source), Path("hero.was"));
-  auto names = [&] {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder_.Path()))
-      found.push_back(entry.path().filename().string());
-    std::sort(found.begin(), found.end());
-    return found;
-  };
-  // A write cut short part-way through the first file.
+  LoadTwoImages(file);
   EXPECT_EQ(MessageInChild([&] { file.ExportTga(); }, {.FileSizeLimit = 4096}),
             "无法写入文件“" + Path("hero0000.tga") + "”：文件太大");
-  EXPECT_EQ(names(), std::vector<std::string>{});
+  EXPECT_EQ(Names(), std::vector<std::string>{});
+}
 
+TEST_F(TgaExportTest, AFailureKeepsTheFilesWrittenBefore) {
+  TWasFile file;
+  LoadTwoImages(file);
   fs::create_directory(Path("hero0001.tga"));
   EXPECT_EQ(MessageOf([&] { file.ExportTga(); }),
             "无法创建文件“" + Path("hero0001.tga") + "”：这是一个文件夹");
   EXPECT_EQ(ReadWholeFile(Path("hero0000.tga")).size(), 4114u);
-  EXPECT_EQ(names(), (std::vector<std::string>{"hero0000.tga", "hero0001.tga"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"hero0000.tga", "hero0001.tga"}));
 }
 
 }  // namespace

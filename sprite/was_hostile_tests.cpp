@@ -2,10 +2,6 @@
 // save that fails part-way.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -13,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/system_promises.h"
 #include "platform/testing/temp_folder.h"
 #include "sprite/testing/sprite_test_support.h"
 #include "sprite/was.h"
@@ -39,7 +36,7 @@ constexpr bool kAddressSanitizer = false;
 
 // Address space of the child that loads a hostile file: the test program and a few small
 // buffers fit, the decoded cells of a forged size do not.
-constexpr rlim_t kLoadAddressSpace = rlim_t{512} << 20;
+constexpr std::uint64_t kLoadAddressSpace = std::uint64_t{512} << 20;
 
 // A file of sprites x frames slots, every one pointing at one image record of width x height
 // whose rows all start at rowData, placed after the row table.
@@ -63,7 +60,8 @@ enum class TOutcome { Loaded, Rejected, Crashed };
 
 // Loads bytes in a child process limited to kLoadAddressSpace, so that a load that tries to
 // allocate what the file announces fails instead of taking the machine's memory. Under
-// AddressSanitizer, which reserves far more address space than the limit, it loads in-process.
+// AddressSanitizer, which reserves far more address space than the limit, and on a system without
+// such limits, it loads in-process.
 TOutcome LoadLimited(const Bytes& bytes) {
   auto load = [&] {
     TWasFile was;
@@ -74,20 +72,14 @@ TOutcome LoadLimited(const Bytes& bytes) {
     }
     return TOutcome::Loaded;
   };
-  if (kAddressSanitizer) return load();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const rlimit limit{kLoadAddressSpace, kLoadAddressSpace};
-    ::setrlimit(RLIMIT_AS, &limit);
-    try {
-      ::_exit(static_cast<int>(load()));
-    } catch (...) {
-      ::_exit(static_cast<int>(TOutcome::Crashed));
-    }
+  if (kAddressSanitizer || WhyLacking(TSystemFeature::ResourceLimits)) return load();
+  try {
+    const std::string outcome = RunInChild([&] { return std::string(1, char(load())); },
+                                           {.AddressSpaceLimit = kLoadAddressSpace});
+    return static_cast<TOutcome>(outcome.at(0));
+  } catch (const std::runtime_error&) {
+    return TOutcome::Crashed;
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? static_cast<TOutcome>(WEXITSTATUS(status)) : TOutcome::Crashed;
 }
 
 TEST(WasHostile, SmallFilesAnnouncingHugeSizesAreRejectedWithoutAllocatingThem) {
@@ -167,6 +159,7 @@ std::vector<std::string> Names(const fs::path& folder) {
 }
 
 TEST(WasHostile, ASaveThatFailsPartWayLeavesTheFileAsItWas) {
+  SKIP_WITHOUT(ResourceLimits);
   TTempFolder folder;
   const std::string path = folder.Path("hero.was");
   TWasImage image = MakeImage(300, 200);

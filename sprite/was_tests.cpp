@@ -1,7 +1,6 @@
 #include "sprite/was.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <random>
@@ -11,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/system_promises.h"
 #include "platform/testing/temp_folder.h"
 #include "sprite/testing/reference_decoder.h"
 #include "sprite/testing/sprite_test_support.h"
@@ -481,13 +481,16 @@ TEST_F(WasFileTest, SaveWritesTheLoadedFileBackByteForByte) {
 }
 
 TEST_F(WasFileTest, SaveKeepsLinksAndSavesInAFolderThatIsNotWritable) {
+  SKIP_WITHOUT(SymbolicLinks);
+  SKIP_WITHOUT(HardLinks);
+  SKIP_WITHOUT(PermissionBits);
   const Bytes bytes = MakeFile({MakeImage(5, 4, 2, 3, {32, 4})}, 1, 1, DistinctPalette());
   fs::create_directory(Path("art"));
   Write("art/hero.was", bytes);
   fs::create_hard_link(Path("art/hero.was"), Path("art/copy.was"));
   fs::create_symlink("art/hero.was", Path("link.was"));
   HandToUnprivilegedUser(folder_.Path());
-  ::chmod(Path("art").c_str(), 0555);
+  fs::permissions(Path("art"), fs::perms(0555));
   TPalette changed = DistinctPalette();
   changed[7] = 0xABCD;
   Bytes expected = bytes;
@@ -507,7 +510,7 @@ TEST_F(WasFileTest, SaveKeepsLinksAndSavesInAFolderThatIsNotWritable) {
   EXPECT_TRUE(fs::is_symlink(Path("link.was")));
   EXPECT_EQ(fs::hard_link_count(Path("art/hero.was")), 2u);
   EXPECT_TRUE(SameBytes(expected, ReadWholeFile(Path("art/copy.was"))));
-  ::chmod(Path("art").c_str(), 0755);
+  fs::permissions(Path("art"), fs::perms(0755));
 }
 
 TEST_F(WasFileTest, FailedSaveLeavesNoFile) {

@@ -1,3 +1,3 @@
 #include "platform/testing/system_promises.h"
 
-const TSystemPromises kSystemPromises{.SymbolicLinks = true, .ByteNames = true};
+const char* WhyLacking(TSystemFeature) { return nullptr; }

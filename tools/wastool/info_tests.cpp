@@ -122,7 +122,7 @@ TEST_F(TInfoTest, AFolderWithoutSpriteFilesIsAFailureAndTheOthersStillRun) {
 }
 
 TEST_F(TInfoTest, AWalkFailsForADanglingLinkAndEndsALoopWithoutAFailure) {
-  if (!kSystemPromises.SymbolicLinks) GTEST_SKIP() << "Windows makes no promise for symbolic links";
+  SKIP_WITHOUT(SymbolicLinks);
   WriteSprite(temp_.Path("set/a.was"), FramesSource(1));
   std::filesystem::create_symlink("..", temp_.Path("set/up"));
   const TRunResult loop = RunTool({"info", temp_.Path("set")});

@@ -1,12 +1,6 @@
 // The real program's outputs when writes fail, when it is interrupted, and when standard output
 // cannot take what it prints.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +13,9 @@
 
 #include "palette/preset_file.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/posix_files.h"
+#include "platform/testing/program_run.h"
+#include "platform/testing/system_promises.h"
 #include "tools/wastool/testing/wastool_test_support.h"
 
 namespace fs = std::filesystem;
@@ -26,45 +23,8 @@ using namespace wastool_test;
 
 namespace {
 
-constexpr int kClosed = -1;
-
-struct TLaunch {
-  std::vector<std::string> Args;
-  int Out = kClosed;  // descriptor for standard output, or kClosed
-  std::string ErrPath;
-  std::optional<rlim_t> FileSizeLimit = std::nullopt;
-};
-
-pid_t Start(const TLaunch& launch) {
-  std::vector<char*> argv{const_cast<char*>(WASTOOL_PATH)};
-  for (const std::string& arg : launch.Args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child != 0) return child;
-  const int err = ::open(launch.ErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (err != STDERR_FILENO) {
-    ::dup2(err, STDERR_FILENO);
-    ::close(err);
-  }
-  if (launch.Out == kClosed)
-    ::close(STDOUT_FILENO);
-  else
-    ::dup2(launch.Out, STDOUT_FILENO);
-  if (launch.FileSizeLimit) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{*launch.FileSizeLimit, *launch.FileSizeLimit};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ::execv(WASTOOL_PATH, argv.data());
-  ::_exit(127);
-}
-
-// The exit status, or 128 + the signal that ended the process.
-int Wait(pid_t child) {
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+// Starts the real program.
+TProcess Start(const TProgramStart& start) { return StartProgram(WASTOOL_PATH, start); }
 
 std::string Text(const std::string& path) {
   const std::vector<uint8_t> bytes = ReadBytes(path);
@@ -98,7 +58,7 @@ std::vector<std::string> Entries(const std::string& folder) {
 
 class OutputsTest : public testing::Test {
  protected:
-  int Run(const TLaunch& launch) { return Wait(Start(launch)); }
+  int Run(const TProgramStart& start) { return WaitForProgram(Start(start)); }
   std::string Err() const { return Text(err_); }
 
   TTempFolder temp_;
@@ -106,6 +66,7 @@ class OutputsTest : public testing::Test {
 };
 
 TEST_F(OutputsTest, AWriteFailingPartWayLeavesNoFileOfAnyOutputKind) {
+  SKIP_WITHOUT(ResourceLimits);
   const std::string in = temp_.Path("in");
   const std::string out = temp_.Path("out");
   const std::string sprite = WriteSprite(in + "/hero.was", NoisySource(2, 64, 1));
@@ -132,12 +93,12 @@ TEST_F(OutputsTest, AWriteFailingPartWayLeavesNoFileOfAnyOutputKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Run({c.args, kClosed, err_, 4096}), 1);
+    EXPECT_EQ(Run({.Args = c.args, .ErrPath = err_, .FileSizeLimit = 4096}), 1);
     EXPECT_NE(Err().find(c.failing + "\": the file is too large"), std::string::npos) << Err();
     EXPECT_EQ(Entries(in), (std::vector<std::string>{"hero.was", "swap.wpal"}));
     EXPECT_EQ(Entries(out), std::vector<std::string>{});
     // Without the limit the same run writes its output.
-    EXPECT_EQ(Run({c.args, kClosed, err_}), 0) << Err();
+    EXPECT_EQ(Run({.Args = c.args, .ErrPath = err_}), 0) << Err();
     EXPECT_TRUE(fs::exists(c.failing));
     for (const auto& entry : fs::directory_iterator(out)) fs::remove(entry.path());
     for (const auto& entry : fs::directory_iterator(in))
@@ -146,6 +107,7 @@ TEST_F(OutputsTest, AWriteFailingPartWayLeavesNoFileOfAnyOutputKind) {
 }
 
 TEST_F(OutputsTest, AnUnpackFailingPartWayTakesBackTheImagesItWrote) {
+  SKIP_WITHOUT(ResourceLimits);
   // Images 0 and 1 make small PNG files, image 2 one past the file size limit.
   TWasSource source = NoisySource(3, 64, 2);
   source.Images[0] = source.Images[1] = TWasImage{0, 0, 1, 1, {{32, 1}}};
@@ -197,6 +159,7 @@ TEST_F(OutputsTest, AnUnpackFailingPartWayTakesBackTheImagesItWrote) {
 }
 
 TEST_F(OutputsTest, ASignalDuringAFolderRunLeavesOnlyCompleteOutputs) {
+  SKIP_WITHOUT(ChildProcesses);
   // The TGA export draws each image while its file is open, so the run is stopped while
   // temporary files exist.
   constexpr int kFiles = 40;
@@ -206,13 +169,14 @@ TEST_F(OutputsTest, ASignalDuringAFolderRunLeavesOnlyCompleteOutputs) {
   for (int i = 0; i < kFiles; ++i)
     WriteSprite(set + "/s" + std::to_string(10 + i) + ".was", NoisySource(kFrames, kSide, i));
   // After kill -9 hidden temporary files may stay; never a part of a file under its own name.
-  const std::tuple<int, const char*, bool> signals[] = {{SIGINT, "SIGINT", false},
-                                                        {SIGTERM, "SIGTERM", false},
-                                                        {SIGHUP, "SIGHUP", false},
-                                                        {SIGKILL, "SIGKILL", true}};
+  const std::tuple<TStopSignal, const char*, bool> signals[] = {
+      {TStopSignal::Interrupt, "SIGINT", false},
+      {TStopSignal::Terminate, "SIGTERM", false},
+      {TStopSignal::HangUp, "SIGHUP", false},
+      {TStopSignal::Kill, "SIGKILL", true}};
   for (const auto& [signal, name, hiddenAllowed] : signals) {
     SCOPED_TRACE(name);
-    const pid_t child = Start({{"tga", "-j", "2", set}, kClosed, err_});
+    const TProcess child = Start({.Args = {"tga", "-j", "2", set}, .ErrPath = err_});
     auto outputs = [&] {
       std::vector<std::string> names;
       for (const std::string& entry : Entries(set))
@@ -227,8 +191,8 @@ TEST_F(OutputsTest, ASignalDuringAFolderRunLeavesOnlyCompleteOutputs) {
     };
     while (!finished() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ::kill(child, signal);
-    EXPECT_EQ(Wait(child), 128 + signal);
+    const int number = SignalProgram(child, signal);
+    EXPECT_EQ(WaitForProgram(child), 128 + number);
     const std::vector<std::string> written = outputs();
     ASSERT_FALSE(written.empty());
     EXPECT_LT(written.size(), std::size_t{kFiles * kFrames});
@@ -254,12 +218,16 @@ std::map<std::string, std::vector<uint8_t>> Contents(const std::string& folder) 
 }
 
 TEST_F(OutputsTest, ASignalDuringAnUnpackLeavesTheFolderAsItWas) {
+  SKIP_WITHOUT(ChildProcesses);
   const std::string sprite = WriteSprite(temp_.Path("big.was"), NoisySource(240, 256, 3));
   const std::string one = WriteSprite(temp_.Path("one.was"), FramesSource(1));
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  const std::pair<TStopSignal, const char*> signals[] = {{TStopSignal::Interrupt, "SIGINT"},
+                                                         {TStopSignal::Terminate, "SIGTERM"},
+                                                         {TStopSignal::HangUp, "SIGHUP"}};
+  for (const auto& [signal, name] : signals) {
     for (const bool earlier : {false, true}) {
-      SCOPED_TRACE(std::to_string(signal) + (earlier ? " over an earlier unpack" : ""));
-      const std::string folder = temp_.Path("u" + std::to_string(signal) + (earlier ? "e" : ""));
+      SCOPED_TRACE(std::string(name) + (earlier ? " over an earlier unpack" : ""));
+      const std::string folder = temp_.Path(std::string("u") + name + (earlier ? "e" : ""));
       fs::create_directory(folder);
       WriteText(folder + "/notes.txt", "mine");
       if (earlier) {
@@ -268,7 +236,7 @@ TEST_F(OutputsTest, ASignalDuringAnUnpackLeavesTheFolderAsItWas) {
       const auto before = Contents(folder);
       std::vector<std::string> args = {"unpack", "-j", "1", "--out", folder, sprite};
       if (earlier) args.push_back("--force");
-      const pid_t child = Start({args, kClosed, err_});
+      const TProcess child = Start({.Args = args, .ErrPath = err_});
       // Stopped once a few images are written.
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       auto written = [&] {
@@ -279,8 +247,8 @@ TEST_F(OutputsTest, ASignalDuringAnUnpackLeavesTheFolderAsItWas) {
       };
       while (written() < 4 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      ::kill(child, signal);
-      EXPECT_EQ(Wait(child), 128 + signal) << Err();
+      const int number = SignalProgram(child, signal);
+      EXPECT_EQ(WaitForProgram(child), 128 + number) << Err();
       EXPECT_EQ(Contents(folder), before);
     }
   }
@@ -296,12 +264,15 @@ TEST_F(OutputsTest, OfTwoRunsWithoutForceAtOnceOneWritesAndTheOtherIsRefused) {
     const std::string packed = temp_.Path("new" + std::to_string(i) + ".was");
     const std::string folder = temp_.Path("u" + std::to_string(i));
     const std::string errA = temp_.Path("errA"), errB = temp_.Path("errB");
-    const pid_t packA = Start({{"pack", "-o", packed, temp_.Path("a")}, kClosed, errA});
-    const pid_t packB = Start({{"pack", "-o", packed, temp_.Path("a")}, kClosed, errB});
-    const pid_t unpackA = Start({{"unpack", "--out", folder, a}, kClosed, errA + "u"});
-    const pid_t unpackB = Start({{"unpack", "--out", folder, b}, kClosed, errB + "u"});
-    EXPECT_EQ(Wait(packA) + Wait(packB), 1) << Text(errA) << Text(errB);
-    EXPECT_EQ(Wait(unpackA) + Wait(unpackB), 1) << Text(errA + "u") << Text(errB + "u");
+    const TProcess packA =
+        Start({.Args = {"pack", "-o", packed, temp_.Path("a")}, .ErrPath = errA});
+    const TProcess packB =
+        Start({.Args = {"pack", "-o", packed, temp_.Path("a")}, .ErrPath = errB});
+    const TProcess unpackA = Start({.Args = {"unpack", "--out", folder, a}, .ErrPath = errA + "u"});
+    const TProcess unpackB = Start({.Args = {"unpack", "--out", folder, b}, .ErrPath = errB + "u"});
+    EXPECT_EQ(WaitForProgram(packA) + WaitForProgram(packB), 1) << Text(errA) << Text(errB);
+    EXPECT_EQ(WaitForProgram(unpackA) + WaitForProgram(unpackB), 1)
+        << Text(errA + "u") << Text(errB + "u");
     // The folder holds one whole unpack, which packs back into its sprite file.
     const auto names = Entries(folder);
     const bool fromA = std::count(names.begin(), names.end(), "a0000.png") == 1;
@@ -314,33 +285,35 @@ TEST_F(OutputsTest, OfTwoRunsWithoutForceAtOnceOneWritesAndTheOtherIsRefused) {
 }
 
 TEST_F(OutputsTest, StandardOutputThatCannotTakeTheTextFails) {
+  SKIP_WITHOUT(DeviceFiles);
+  SKIP_WITHOUT(ChildProcesses);
   const std::string sprite = WriteSprite(temp_.Path("hero.was"), SampleSource());
-  const int full = ::open("/dev/full", O_WRONLY);
-  ASSERT_GE(full, 0);
-  EXPECT_EQ(Run({{"palette", sprite}, full, err_}), 1);
-  ::close(full);
+  const int full = OpenForWriting("/dev/full");
+  EXPECT_EQ(Run({.Args = {"palette", sprite}, .ErrPath = err_, .OutDescriptor = full}), 1);
+  CloseDescriptor(full);
   EXPECT_EQ(Err(), "wastool: cannot write to standard output: the disk is full\n");
 
-  EXPECT_EQ(Run({{"info", sprite}, kClosed, err_}), 1);
+  EXPECT_EQ(Run({.Args = {"info", sprite}, .ErrPath = err_}), 1);
   EXPECT_EQ(Err(), "wastool: cannot write to standard output: it is closed\n");
   // A command that prints nothing runs, and its outputs do not land on the closed descriptor.
-  EXPECT_EQ(Run({{"png", sprite}, kClosed, err_}), 0) << Err();
+  EXPECT_EQ(Run({.Args = {"png", sprite}, .ErrPath = err_}), 0) << Err();
   EXPECT_EQ(ReadPng(temp_.Path("hero0000.png")).Width(), 16);
 
   // An output linked to standard output: the PNG goes down the pipe.
   fs::create_symlink("/dev/stdout", temp_.Path("piped.png"));
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  const pid_t stage = Start({{"stage", "-o", temp_.Path("piped.png"), sprite}, ends[1], err_});
-  ::close(ends[1]);
-  const std::string png = ReadToEnd(ends[0]);
-  EXPECT_EQ(Wait(stage), 0) << Err();
+  TPipe pipe = MakePipe();
+  const TProcess stage = Start({.Args = {"stage", "-o", temp_.Path("piped.png"), sprite},
+                                .ErrPath = err_,
+                                .OutDescriptor = pipe.Write});
+  CloseDescriptor(pipe.Write);
+  const std::string png = ReadToEnd(pipe.Read);
+  EXPECT_EQ(WaitForProgram(stage), 0) << Err();
   EXPECT_TRUE(png.starts_with("\x89PNG")) << png.size();
 
-  ASSERT_EQ(::pipe(ends), 0);
-  ::close(ends[0]);
-  EXPECT_EQ(Run({{"info", sprite}, ends[1], err_}), 141);
-  ::close(ends[1]);
+  pipe = MakePipe();
+  CloseDescriptor(pipe.Read);
+  EXPECT_EQ(Run({.Args = {"info", sprite}, .ErrPath = err_, .OutDescriptor = pipe.Write}), 141);
+  CloseDescriptor(pipe.Write);
   EXPECT_EQ(Err(), "");
 }
 

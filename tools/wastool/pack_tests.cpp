@@ -1,7 +1,5 @@
 // pack of new sprites from frames, and every bad input refused with nothing written.
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +12,9 @@
 #include "exchange/palette_match.h"
 #include "platform/byte_writer.h"
 #include "platform/output_file.h"
+#include "platform/testing/native_path.h"
+#include "platform/testing/posix_files.h"
+#include "platform/testing/system_promises.h"
 #include "sprite/image_names.h"
 #include "sprite/testing/sprite_test_support.h"
 #include "sprite/was.h"
@@ -402,8 +403,8 @@ TEST_F(TBadInputTest, UnpackWarnsOfThePngFilesThatPackWouldRefuse) {
   EXPECT_EQ(run.Status, kExitOk);
   const std::string warning =
       "\" is not named by the manifest; pack refuses the folder while it is there\n";
-  EXPECT_EQ(run.Err, "wastool: warning: \"" + folder + "/reference.png" + warning +
-                         "wastool: warning: \"" + folder + "/SKETCH.PNG" + warning);
+  EXPECT_EQ(run.Err, "wastool: warning: \"" + temp_.Path("with/reference.png") + warning +
+                         "wastool: warning: \"" + temp_.Path("with/SKETCH.PNG") + warning);
   EXPECT_EQ(RunTool({"pack", "-o", temp_.Path("o.was"), folder}).Status, kExitFailure);
   fs::remove(folder + "/reference.png");
   fs::remove(folder + "/SKETCH.PNG");
@@ -415,8 +416,6 @@ TEST_F(TBadInputTest, MessagesAreInEnglishNameTheirFileAndCutLongNames) {
   WriteText(notSprite, "GIF89a and more bytes than a header");
   const std::string empty = temp_.Path("empty");
   fs::create_directory(empty);
-  const std::string fifo = temp_.Path("frame.png");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string longName(4000, 'n');
   const struct {
     const char* Name;
@@ -431,21 +430,18 @@ TEST_F(TBadInputTest, MessagesAreInEnglishNameTheirFileAndCutLongNames) {
       {"no manifest",
        [] {},
        {"pack", "-o", temp_.Path("o.was"), empty},
-       "wastool: cannot open \"" + empty + "/manifest.json\": no such file or folder\n"},
-      {"a frame that is no regular file",
-       [] {},
-       {"pack", "--grid", "1x1", "--key", "0,0", "-o", temp_.Path("o.was"), fifo},
-       "wastool: cannot read \"" + fifo + "\": it is not a regular file\n"},
+       "wastool: cannot open \"" + temp_.Path("empty/manifest.json") +
+           "\": no such file or folder\n"},
       {"a long file name",
        [&] { EditManifest([&](TJson& json) { json["images"][0]["file"] = longName + ".png"; }); },
        {"pack", "-o", temp_.Path("o.was"), folder_},
-       "wastool: " + (folder_ + "/" + longName).substr(0, 512) +
+       "wastool: " + NativePath(folder_ + "/" + longName).substr(0, 512) +
            "…: missing (the manifest names "
            "it for image 0)\n"},
       {"a manifest that is no object",
        [&] { WriteText(folder_ + "/manifest.json", "[1]"); },
        {"pack", "-o", temp_.Path("o.was"), folder_},
-       "wastool: " + folder_ + "/manifest.json: the manifest: needs an object\n"},
+       "wastool: " + NativePath(folder_ + "/manifest.json") + ": the manifest: needs an object\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.Name);
@@ -456,8 +452,29 @@ TEST_F(TBadInputTest, MessagesAreInEnglishNameTheirFileAndCutLongNames) {
   }
 }
 
-TEST_F(TBadInputTest, OneRuleForEveryRouteToAFileAndEveryKey) {
-  const std::string manifest = folder_ + "/manifest.json";
+TEST_F(TBadInputTest, AFrameThatIsNoRegularFileIsNamed) {
+  SKIP_WITHOUT(Fifos);
+  const std::string fifo = temp_.Path("frame.png");
+  MakeFifo(fifo);
+  const TRunResult run =
+      RunTool({"pack", "--grid", "1x1", "--key", "0,0", "-o", temp_.Path("o.was"), fifo});
+  EXPECT_EQ(run.Status, kExitFailure);
+  EXPECT_EQ(run.Err, "wastool: cannot read \"" + fifo + "\": it is not a regular file\n");
+}
+
+TEST_F(TBadInputTest, AFileOutsideTheFolderIsRefusedByALinkAsByAName) {
+  SKIP_WITHOUT(SymbolicLinks);
+  fs::rename(folder_ + "/hero0000.png", temp_.Path("outside.png"));
+  fs::create_symlink("../outside.png", folder_ + "/hero0000.png");
+  const TRunResult run = RunTool({"pack", "-o", temp_.Path("o.was"), folder_});
+  EXPECT_EQ(run.Status, kExitFailure);
+  EXPECT_EQ(run.Err, "wastool: " + folder_ + "/hero0000.png: a link to \"" +
+                         temp_.Path("outside.png") +
+                         "\", outside the folder; pack reads only the folder's own files\n");
+}
+
+TEST_F(TBadInputTest, OneRuleForEveryKey) {
+  const std::string manifest = temp_.Path("hero/manifest.json");
   const std::vector<uint8_t> bytes = ReadBytes(manifest);
   const std::string text(bytes.begin(), bytes.end());
   // The text with the first "from" replaced by "to".
@@ -467,17 +484,7 @@ TEST_F(TBadInputTest, OneRuleForEveryRouteToAFileAndEveryKey) {
     return copy;
   };
   const std::string out = temp_.Path("o.was");
-
-  // A file outside the folder is refused by a link as by a name with a folder part.
-  fs::rename(folder_ + "/hero0000.png", temp_.Path("outside.png"));
-  fs::create_symlink("../outside.png", folder_ + "/hero0000.png");
-  TRunResult run = RunTool({"pack", "-o", out, folder_});
-  EXPECT_EQ(run.Status, kExitFailure);
-  EXPECT_EQ(run.Err, "wastool: " + folder_ + "/hero0000.png: a link to \"" +
-                         temp_.Path("outside.png") +
-                         "\", outside the folder; pack reads only the folder's own files\n");
-  fs::remove(folder_ + "/hero0000.png");
-  fs::rename(temp_.Path("outside.png"), folder_ + "/hero0000.png");
+  TRunResult run;
 
   const struct {
     const char* From;

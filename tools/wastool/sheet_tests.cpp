@@ -7,6 +7,7 @@
 #include "exchange/frames.h"
 #include "exchange/sheet_layout.h"
 #include "platform/testing/child_process.h"
+#include "platform/testing/system_promises.h"
 #include "sprite/image_names.h"
 #include "sprite/was.h"
 #include "tools/wastool/testing/wastool_test_support.h"
@@ -269,6 +270,7 @@ TEST_F(TSheetOptionsTest, TheDataNamesTheSheetFromItsOwnFolder) {
 }
 
 TEST_F(TSheetOptionsTest, ANameThatIsNotUtf8IsKeptWithReplacementCharacters) {
+  SKIP_WITHOUT(AnyNameBytes);
   const std::string path = WriteSprite(temp_.Path("h\xffro.was"), FramesSource(1));
   const TRunResult run = RunTool({"png", "--sheet", "--data", temp_.Path("data.json"), path});
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
@@ -277,68 +279,103 @@ TEST_F(TSheetOptionsTest, ANameThatIsNotUtf8IsKeptWithReplacementCharacters) {
   EXPECT_EQ(data.at("meta").at("image"), "h\uFFFDro.png");
 }
 
+// The first line of what --data spelling gives for the sheet of dir/hero.was, run from dir.
+std::string RefusedData(const std::string& dir, const std::string& spelling) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+  const TRunResult run = RunTool({"png", "--sheet", "--data", spelling, "hero.was"});
+  fs::current_path(before);
+  return std::to_string(run.Status) + " " + run.Err.substr(0, run.Err.find('\n'));
+}
+
 TEST_F(TSheetOptionsTest, ADataFileThatWouldReplaceAnotherOutputOrTheInputIsRefusedHoweverSpelt) {
   const std::string dir = temp_.Path("dir");
-  WriteSprite(dir + "/hero.was", SampleSource());
-  fs::create_symlink("hero.png", dir + "/link.json");
-  const char* const kSpellings[] = {"./hero.png", "DIR/hero.png", "../dir/hero.png", "link.json",
+  WriteSprite(temp_.Path("dir/hero.was"), SampleSource());
+  const std::string kSpellings[] = {"./hero.png", temp_.Path("dir/hero.png"), "../dir/hero.png",
                                     "../dir/./hero.was"};
-  for (const std::string spelling : kSpellings) {
+  for (const std::string& spelling : kSpellings) {
     SCOPED_TRACE(spelling);
-    std::string data = spelling;
-    if (data.starts_with("DIR")) data.replace(0, 3, dir);
-    const std::string result = RunInChild([&] {
-      fs::current_path(dir);
-      const TRunResult run = RunTool({"png", "--sheet", "--data", data, "hero.was"});
-      return std::to_string(run.Status) + " " + run.Err.substr(0, run.Err.find('\n'));
-    });
-    EXPECT_EQ(result, "2 wastool: --data " + data + " would replace the " +
-                          (spelling.ends_with(".was") ? "sprite file" : "sheet"));
-    EXPECT_FALSE(fs::exists(dir + "/hero.png"));
+    EXPECT_EQ(RefusedData(dir, spelling),
+              "2 wastool: --data " + spelling + " would replace the " +
+                  (spelling.ends_with(".was") ? "sprite file" : "sheet"));
+    EXPECT_FALSE(fs::exists(temp_.Path("dir/hero.png")));
   }
 }
 
-TEST_F(TSheetOptionsTest, ASheetWhoseDataCannotBeWrittenLeavesTheEarlierSheetAndData) {
-  const std::string hero = WriteSprite(temp_.Path("hero.was"), SampleSource());
-  const std::string data = temp_.Path("hero.json");
-  ASSERT_EQ(RunTool({"png", "--sheet", "--data", data, hero}).Status, kExitOk);
-  const std::vector<uint8_t> sheet = ReadBytes(temp_.Path("hero.png"));
-  const std::vector<uint8_t> before = ReadBytes(data);
-  WriteSprite(hero, FramesSource(2));
-  // A data file in a missing folder, and one that fills the disk.
-  EXPECT_EQ(RunTool({"png", "--sheet", "--data", temp_.Path("no/hero.json"), hero}).Status,
+TEST_F(TSheetOptionsTest, ADataFileLinkedToTheSheetIsRefused) {
+  SKIP_WITHOUT(SymbolicLinks);
+  const std::string dir = temp_.Path("dir");
+  WriteSprite(temp_.Path("dir/hero.was"), SampleSource());
+  fs::create_symlink("hero.png", temp_.Path("dir/link.json"));
+  EXPECT_EQ(RefusedData(dir, "link.json"), "2 wastool: --data link.json would replace the sheet");
+  EXPECT_FALSE(fs::exists(temp_.Path("dir/hero.png")));
+}
+
+class TSheetDataFailureTest : public TSheetOptionsTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RunTool({"png", "--sheet", "--data", data_, hero_}).Status, kExitOk);
+    sheet_ = ReadBytes(temp_.Path("hero.png"));
+    before_ = ReadBytes(data_);
+    WriteSprite(hero_, FramesSource(2));
+  }
+  // The earlier sheet and data are as they were, and nothing else was left.
+  void ExpectTheEarlierOutputs() const {
+    EXPECT_EQ(ReadBytes(temp_.Path("hero.png")), sheet_);
+    EXPECT_EQ(ReadBytes(data_), before_);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp_.Path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"hero.json", "hero.png", "hero.was"}));
+  }
+
+  const std::string hero_ = WriteSprite(temp_.Path("hero.was"), SampleSource());
+  const std::string data_ = temp_.Path("hero.json");
+  std::vector<uint8_t> sheet_, before_;
+};
+
+TEST_F(TSheetDataFailureTest, DataInAMissingFolderLeavesTheEarlierSheetAndData) {
+  EXPECT_EQ(RunTool({"png", "--sheet", "--data", temp_.Path("no/hero.json"), hero_}).Status,
             kExitFailure);
-  EXPECT_EQ(ReadBytes(temp_.Path("hero.png")), sheet);
+  ExpectTheEarlierOutputs();
+}
+
+TEST_F(TSheetDataFailureTest, DataThatFillsTheDiskLeavesTheEarlierSheetAndData) {
+  SKIP_WITHOUT(ResourceLimits);
   const std::string err = RunInChild(
       [&] {
-        return RunTool({"png", "--sheet", "--data", data, hero}).Err;
+        return RunTool({"png", "--sheet", "--data", data_, hero_}).Err;
       },
       {.FileSizeLimit = 600});
-  EXPECT_NE(err.find(data + "\": the file is too large"), std::string::npos) << err;
-  EXPECT_EQ(ReadBytes(temp_.Path("hero.png")), sheet);
-  EXPECT_EQ(ReadBytes(data), before);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(temp_.Path()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"hero.json", "hero.png", "hero.was"}));
+  EXPECT_NE(err.find(data_ + "\": the file is too large"), std::string::npos) << err;
+  ExpectTheEarlierOutputs();
+}
+
+// The sheet of a sprite file called name names itself so in its data, with a warning unless
+// the name is plain.
+void ExpectTheSheetNamed(const TTempFolder& temp, const std::string& name) {
+  SCOPED_TRACE(name);
+  const std::string path = WriteSprite(temp.Path(name + ".was"), FramesSource(1));
+  const TRunResult run = RunTool({"png", "--sheet", "--data", temp.Path("data.json"), path});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  const json data = json::parse(ReadBytes(temp.Path("data.json")));
+  EXPECT_EQ(data.at("meta").at("image"), name + ".png");
+  if (name == "plain")
+    EXPECT_EQ(run.Err, "");
+  else
+    EXPECT_EQ(run.Err, "wastool: warning: the data file names the sheet \"" + name +
+                           ".png\", which engines that load it as a URL misread (\"#\", \"?\" "
+                           "or \"%\"); rename the sheet\n");
 }
 
 TEST_F(TSheetOptionsTest, ASheetNameThatUrlsMisreadIsWarnedOf) {
-  for (const char* name : {"a#b", "50%", "why?", "plain"}) {
-    SCOPED_TRACE(name);
-    const std::string path = WriteSprite(temp_.Path(std::string(name) + ".was"), FramesSource(1));
-    const TRunResult run = RunTool({"png", "--sheet", "--data", temp_.Path("data.json"), path});
-    ASSERT_EQ(run.Status, kExitOk) << run.Err;
-    const json data = json::parse(ReadBytes(temp_.Path("data.json")));
-    EXPECT_EQ(data.at("meta").at("image"), std::string(name) + ".png");
-    if (std::string(name) == "plain")
-      EXPECT_EQ(run.Err, "");
-    else
-      EXPECT_EQ(run.Err, "wastool: warning: the data file names the sheet \"" + std::string(name) +
-                             ".png\", which engines that load it as a URL misread (\"#\", \"?\" "
-                             "or \"%\"); rename the sheet\n");
-  }
+  for (const char* name : {"a#b", "50%", "plain"}) ExpectTheSheetNamed(temp_, name);
+}
+
+TEST_F(TSheetOptionsTest, ASheetNameWithAQuestionMarkIsWarnedOf) {
+  SKIP_WITHOUT(AnyNameBytes);
+  ExpectTheSheetNamed(temp_, "why?");
 }
 
 // The pixels of rect in image.
@@ -365,15 +402,15 @@ TEST_F(TSheetOptionsTest, ASheetOfSeveralPagesHoldsTheCellsOfOneAndRemovesEarlie
   const std::string ring = temp_.Path("ring_12.was");
   fs::copy_file(fs::path(WASTOOL_SAMPLES_DIR) / "ring_12.was", ring);
   const std::string one = temp_.Path("one");
-  ASSERT_EQ(RunTool({"png", "--sheet", "--max-size", "0", "--data", one + "/ring_12.json", "--out",
-                     one, ring})
+  ASSERT_EQ(RunTool({"png", "--sheet", "--max-size", "0", "--data", temp_.Path("one/ring_12.json"),
+                     "--out", one, ring})
                 .Status,
             kExitOk);
-  const TRaster32 whole = ReadPng(one + "/ring_12.png");
-  const json wholeData = json::parse(ReadBytes(one + "/ring_12.json"));
+  const TRaster32 whole = ReadPng(temp_.Path("one/ring_12.png"));
+  const json wholeData = json::parse(ReadBytes(temp_.Path("one/ring_12.json")));
 
   const std::string out = temp_.Path("out");
-  const std::string data = out + "/ring_12.json";
+  const std::string data = temp_.Path("out/ring_12.json");
   // 188 pixels hold two cells a row and one sprite a page.
   TRunResult run =
       RunTool({"png", "--sheet", "--max-size", "188", "--data", data, "--out", out, ring});
@@ -390,7 +427,7 @@ TEST_F(TSheetOptionsTest, ASheetOfSeveralPagesHoldsTheCellsOfOneAndRemovesEarlie
   EXPECT_EQ(FileNames(out), expected);
   for (int k = 0; k < 12; ++k) {
     SCOPED_TRACE("page " + std::to_string(k));
-    const std::string page = out + "/ring_12-" + std::to_string(k);
+    const std::string page = temp_.Path("out/ring_12-" + std::to_string(k));
     const json pageData = json::parse(ReadBytes(page + ".json"));
     const TRaster32 sheet = ReadPng(page + ".png");
     EXPECT_EQ(pageData.at("meta").at("image"), "ring_12-" + std::to_string(k) + ".png");

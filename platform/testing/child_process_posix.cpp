@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/posix_files.h"
 
 namespace {
 
@@ -20,16 +22,12 @@ bool BecomeUnprivileged() {
          ::setuid(kUnprivilegedId) == 0;
 }
 
-}  // namespace
-
-std::string ReadToEnd(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(got));
-  ::close(fd);
-  return text;
+bool SetLimit(decltype(RLIMIT_FSIZE) resource, rlim_t bytes) {
+  const rlimit limit{bytes, bytes};
+  return ::setrlimit(resource, &limit) == 0;
 }
+
+}  // namespace
 
 std::string RunInChild(const std::function<std::string()>& f, const TChildOptions& options) {
   int ends[2];
@@ -41,9 +39,9 @@ std::string RunInChild(const std::function<std::string()>& f, const TChildOption
     if (options.Unprivileged && ::geteuid() == 0 && !BecomeUnprivileged()) ::_exit(2);
     if (options.FileSizeLimit) {
       ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{*options.FileSizeLimit, *options.FileSizeLimit};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+      if (!SetLimit(RLIMIT_FSIZE, *options.FileSizeLimit)) ::_exit(2);
     }
+    if (options.AddressSpaceLimit && !SetLimit(RLIMIT_AS, *options.AddressSpaceLimit)) ::_exit(2);
     try {
       const std::string text = f();
       ::_exit(WriteAll(ends[1], text.data(), text.size()) ? 0 : 2);
@@ -62,6 +60,22 @@ std::string RunInChild(const std::function<std::string()>& f, const TChildOption
 
 std::string MessageInChild(const std::function<void()>& f, const TChildOptions& options) {
   return RunInChild([&] { return MessageOf(f); }, options);
+}
+
+int ExitStatusInChild(const std::function<void()>& f) {
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("cannot start a child process");
+  if (child == 0) {
+    try {
+      f();
+    } catch (...) {
+      ::_exit(kChildRaisedOther);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 void HandToUnprivilegedUser(const std::string& path) {

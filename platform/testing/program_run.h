@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// How a program is started for a test.
+struct TProgramStart {
+  // The arguments after the program's own name.
+  std::vector<std::string> Args;
+  // The file that standard error goes to, made afresh.
+  std::string ErrPath;
+  // The file that standard output goes to, made afresh; "" for none: closed on POSIX systems, the
+  // null device on Windows.
+  std::string OutPath = "";
+  // Where it is not -1, the descriptor that standard output goes to instead
+  // (SKIP_WITHOUT(ChildProcesses)).
+  int OutDescriptor = -1;
+  // Writes past this many bytes of a file fail with EFBIG (SKIP_WITHOUT(ResourceLimits)).
+  std::optional<std::uint64_t> FileSizeLimit = std::nullopt;
+};
+
+// A started program, of the system's own kind.
+using TProcess = std::intptr_t;
+
+// Starts program as start says, without a shell. An option that the system lacks raises
+// std::logic_error.
+TProcess StartProgram(const std::string& program, const TProgramStart& start);
+
+// Waits for process to end: its exit status, or 128 + the signal that ended it.
+int WaitForProgram(TProcess process);
+
+// The POSIX signals that stop a program: SIGINT, SIGTERM, SIGHUP and SIGKILL.
+enum class TStopSignal { Interrupt, Terminate, HangUp, Kill };
+
+// Sends signal to process and returns the signal's number (SKIP_WITHOUT(ChildProcesses);
+// elsewhere std::logic_error).
+int SignalProgram(TProcess process, TStopSignal signal);
