@@ -68,18 +68,12 @@ TEST_F(OutputFileTest, ANewFileHasNoNameUntilItsCommit) {
 }
 
 TEST_F(OutputFileTest, ANewFileReplacesOneMadeMeanwhile) {
-  {
-    TOutputFile file(Path("new.png"));
-    file.Write("new", 3);
-    file.Commit();
-  }
-  EXPECT_EQ(Read("new.png"), "new");
   TOutputFile file(Path("raced.png"));
   file.Write("mine", 4);
   folder_.Write("raced.png", "theirs");
   file.Commit();
   EXPECT_EQ(Read("raced.png"), "mine");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"new.png", "raced.png"}));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"raced.png"});
 }
 
 TEST_F(OutputFileTest, AnUnfinishedOrFailedOutputLeavesNoFile) {
