@@ -21,7 +21,8 @@ TEST(TempFolder, IsFreshEmptyAndGoesWithEverythingInIt) {
   {
     TTempFolder a, b;
     EXPECT_NE(a.Path(), b.Path());
-    EXPECT_TRUE(fs::equivalent(fs::path(a.Path()).parent_path(), fs::temp_directory_path()));
+    // Windows gives the temporary folder with a trailing separator.
+    EXPECT_EQ(fs::path(a.Path()).parent_path(), (fs::temp_directory_path() / "").parent_path());
     ASSERT_TRUE(fs::is_directory(a.Path()));
     EXPECT_TRUE(fs::is_empty(a.Path()));
     EXPECT_EQ(a.Path("x.was"), (fs::path(a.Path()) / "x.was").string());
