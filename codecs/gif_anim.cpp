@@ -6,6 +6,7 @@
 
 #include "codecs/exact_colours.h"
 #include "codecs/gif_frame_plan.h"
+#include "codecs/gif_lzw.h"
 #include "codecs/image_writers.h"
 #include "platform/error.h"
 #include "platform/pixel_word.h"
@@ -95,8 +96,7 @@ class TGifEncoder final : public TAnimEncoder {
 
   void Add(std::unique_ptr<TPreparedFrame> frame) override {
     TGifFrame& gifFrame = static_cast<TGifFrame&>(*frame);
-    Keep(planner_.Add(std::move(gifFrame.Shown), std::move(gifFrame.Indices),
-                      MapBits(gifFrame.Colours.size())));
+    Keep(planner_.Add(std::move(gifFrame.Shown), std::move(gifFrame.Indices)));
     colours_.push_back({std::move(gifFrame.Colours), gifFrame.Exact});
   }
 
@@ -217,10 +217,34 @@ class TGifEncoder final : public TAnimEncoder {
             GIF_ERROR ||
         EGifPutImageDesc(gif_.get(), static_cast<int>(r.X), static_cast<int>(r.Y),
                          static_cast<int>(r.Width), static_cast<int>(r.Height), false,
-                         map) == GIF_ERROR ||
-        EGifPutLine(gif_.get(), const_cast<GifByteType*>(frame.Plan.Indices.data()),
-                    static_cast<int>(frame.Plan.Indices.size())) == GIF_ERROR)
+                         map) == GIF_ERROR)
       Fail();
+    const int codeSize = GifLzwCodeSize(frame.Plan.Indices);
+    SetCodeSize(codeSize, map ? map : gif_->SColorMap);
+    PutCode(GifLzwEncode(frame.Plan.Indices, codeSize), codeSize);
+  }
+
+  // giflib ends the image descriptor with the code size of the frame's colour map; the indices
+  // may need fewer bits.
+  void SetCodeSize(int codeSize, const ColorMapObject* map) {
+    if (bytes_.empty() || bytes_.back() != std::max(2, map->BitsPerPixel))
+      throw Exception("GIF encoding failed: no code size after the image descriptor");
+    bytes_.back() = static_cast<uint8_t>(codeSize);
+  }
+
+  // Writes a code stream as sub-blocks of at most 255 bytes, each after its length.
+  void PutCode(const std::vector<uint8_t>& code, int codeSize) {
+    constexpr std::size_t kMaxBlock = 255;
+    GifByteType block[kMaxBlock + 1];
+    for (std::size_t at = 0; at < code.size(); at += kMaxBlock) {
+      const std::size_t length = std::min(kMaxBlock, code.size() - at);
+      block[0] = static_cast<GifByteType>(length);
+      std::copy_n(code.begin() + static_cast<std::ptrdiff_t>(at), length, block + 1);
+      const int status =
+          at == 0 ? EGifPutCode(gif_.get(), codeSize, block) : EGifPutCodeNext(gif_.get(), block);
+      if (status == GIF_ERROR) Fail();
+    }
+    if (EGifPutCodeNext(gif_.get(), nullptr) == GIF_ERROR) Fail();
   }
 
   struct TMapFreer {

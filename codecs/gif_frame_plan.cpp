@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "codecs/gif_lzw.h"
+
 namespace {
 
 // Grows a box to hold pixels; empty until the first.
@@ -29,7 +31,9 @@ struct TGrowingBox {
   }
 };
 
-constexpr int kMaxLzwCodes = 4096;
+std::size_t CodedBytes(const std::vector<uint8_t>& indices) {
+  return GifLzwEncode(indices, GifLzwCodeSize(indices)).size();
+}
 
 }  // namespace
 
@@ -37,7 +41,7 @@ TGifFramePlanner::TGifFramePlanner(int width, int height)
     : width_(width), height_(height), canvas_(static_cast<std::size_t>(width) * height) {}
 
 std::optional<TGifPlannedFrame> TGifFramePlanner::Add(std::vector<uint32_t> shown,
-                                                      std::vector<uint8_t> indices, int codeSize) {
+                                                      std::vector<uint8_t> indices) {
   std::optional<TGifPlannedFrame> done;
   if (pending_) {
     // Pixels the pending frame shows that this one leaves transparent.
@@ -68,7 +72,7 @@ std::optional<TGifPlannedFrame> TGifFramePlanner::Add(std::vector<uint32_t> show
     }
   TBox rect = changed.Rect();
   if (rect.Empty()) rect = {0, 0, 1, 1};
-  pending_ = TPending{std::move(shown), std::move(indices), codeSize, rect};
+  pending_ = TPending{std::move(shown), std::move(indices), rect};
   return done;
 }
 
@@ -91,49 +95,6 @@ TGifPlannedFrame TGifFramePlanner::Plan(const TPending& frame, bool restore) con
       whole.push_back(frame.Indices[i]);
       kept.push_back(canvas_[i] == frame.Shown[i] ? 0 : frame.Indices[i]);
     }
-  const bool keptSmaller = GifLzwBits(kept, frame.CodeSize) < GifLzwBits(whole, frame.CodeSize);
+  const bool keptSmaller = CodedBytes(kept) < CodedBytes(whole);
   return {r, restore, keptSmaller ? std::move(kept) : std::move(whole)};
-}
-
-int64_t GifLzwBits(const std::vector<uint8_t>& indices, int codeSize) {
-  if (indices.empty()) return 0;
-  const int clear = 1 << codeSize;
-  // The table of strings: the code of (prefix code, next symbol), in an open hash whose
-  // entries of an earlier table (an older generation) count as empty.
-  constexpr std::size_t kSlots = 1 << 13;
-  std::vector<uint32_t> keys(kSlots), generations(kSlots);
-  std::vector<int> codes(kSlots);
-  uint32_t generation = 1;
-  auto slot = [&](uint32_t key) {
-    std::size_t s = (key * 2654435761u) >> 19;
-    while (generations[s] == generation && keys[s] != key) s = (s + 1) % kSlots;
-    return s;
-  };
-  int bits = codeSize + 1;
-  int next = clear + 2;
-  int64_t total = bits;  // the first clear code
-  int prefix = indices[0];
-  for (std::size_t i = 1; i < indices.size(); ++i) {
-    const uint32_t key = static_cast<uint32_t>(prefix) << 8 | indices[i];
-    const std::size_t s = slot(key);
-    if (generations[s] == generation) {
-      prefix = codes[s];
-      continue;
-    }
-    total += bits;
-    if (next < kMaxLzwCodes) {
-      keys[s] = key;
-      generations[s] = generation;
-      codes[s] = next;
-      if (next >= (1 << bits) && bits < 12) ++bits;
-      ++next;
-    } else {
-      total += bits;  // a clear code starts a new table
-      ++generation;
-      bits = codeSize + 1;
-      next = clear + 2;
-    }
-    prefix = indices[i];
-  }
-  return total + 2 * bits;  // the last string and the end code
 }

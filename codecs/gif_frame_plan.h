@@ -22,15 +22,14 @@ struct TGifPlannedFrame {
 // before it (a 1 x 1 rectangle for an unchanged frame); a frame after which a pixel turns
 // transparent is restored to background over a rectangle that covers those pixels too, since
 // a drawn pixel cannot turn transparent. Inside the rectangle, pixels that keep their value
-// are left as they were where that compresses smaller.
+// are left as they were where that codes in fewer bytes.
 class TGifFramePlanner {
  public:
   TGifFramePlanner(int width, int height);
 
   // Takes the next frame: shown (width x height values) and each pixel's colour index (0 for
   // transparent pixels). Returns the previous frame, now that its disposal is known.
-  std::optional<TGifPlannedFrame> Add(std::vector<uint32_t> shown, std::vector<uint8_t> indices,
-                                      int codeSize);
+  std::optional<TGifPlannedFrame> Add(std::vector<uint32_t> shown, std::vector<uint8_t> indices);
   // The last frame, after the last Add.
   std::optional<TGifPlannedFrame> Finish();
 
@@ -38,7 +37,6 @@ class TGifFramePlanner {
   struct TPending {
     std::vector<uint32_t> Shown;
     std::vector<uint8_t> Indices;
-    int CodeSize = 0;
     TBox Rect;
   };
   TGifPlannedFrame Plan(const TPending& frame, bool restore) const;
@@ -48,7 +46,3 @@ class TGifFramePlanner {
   std::vector<uint32_t> canvas_;  // what shows before the pending frame is drawn
   std::optional<TPending> pending_;
 };
-
-// The number of bits GIF's LZW coding gives indices with codeSize-bit symbols, as giflib
-// encodes them (clear code first, a new clear when the table is full).
-int64_t GifLzwBits(const std::vector<uint8_t>& indices, int codeSize);

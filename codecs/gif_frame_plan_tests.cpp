@@ -46,7 +46,7 @@ std::vector<TGifPlannedFrame> PlanAndCheck(const std::vector<const char*>& pictu
   std::vector<TGifPlannedFrame> planned;
   for (const char* rows : pictures) {
     const std::vector<uint32_t> shown = Picture(rows);
-    if (auto frame = planner.Add(shown, IndicesOf(shown), 3)) planned.push_back(*frame);
+    if (auto frame = planner.Add(shown, IndicesOf(shown))) planned.push_back(*frame);
   }
   if (auto frame = planner.Finish()) planned.push_back(*frame);
   EXPECT_EQ(planned.size(), pictures.size());
@@ -78,16 +78,6 @@ TEST(GifFramePlanTest, EveryFrameShowsItsPictureWithTheSmallestChange) {
 TEST(GifFramePlanTest, ClearingReachesPixelsOutsideTheFramesOwnChange) {
   // Frame 1 changes only "c", yet "a", drawn by frame 0, turns transparent after it.
   PlanAndCheck({"a... .... ....", "a... ...c ....", ".... ...c ....", "b..b .... b..b"});
-}
-
-TEST(GifFramePlanTest, LzwBitsGrowWithTheCodesNeeded) {
-  const std::vector<uint8_t> flat(1000, 1);
-  std::vector<uint8_t> noisy;
-  for (int i = 0; i < 1000; ++i) noisy.push_back(static_cast<uint8_t>((i * 7919) % 8));
-  EXPECT_LT(GifLzwBits(flat, 3), GifLzwBits(noisy, 3));
-  EXPECT_EQ(GifLzwBits({}, 3), 0);
-  // One symbol: the clear code, the symbol and the end code, four bits each.
-  EXPECT_EQ(GifLzwBits({5}, 3), 12);
 }
 
 }  // namespace
