@@ -1,12 +1,12 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "codecs/exact_colours.h"
 #include "codecs/gif_frame_plan.h"
-#include "codecs/gif_lzw.h"
 #include "codecs/image_writers.h"
 #include "platform/error.h"
 #include "platform/pixel_word.h"
@@ -118,9 +118,12 @@ class TGifEncoder final : public TAnimEncoder {
         EGifPutExtensionBlock(gif_.get(), 3, kLoopForever) == GIF_ERROR ||
         EGifPutExtensionTrailer(gif_.get()) == GIF_ERROR)
       Fail();
+    TExactColours globalKeys;  // the global table's entries after the first
+    if (global)
+      for (std::size_t c = 1; c < global->size(); ++c) globalKeys.Add(ColourKey((*global)[c]));
     for (std::size_t n = 0; n < written_.size(); ++n) {
       TWrittenFrame& frame = written_[n];
-      if (global) Remap(frame, *global);
+      if (global) Remap(frame, globalKeys);
       WriteFrame(frame, global ? nullptr : MakeMap(frame.Colours).get());
     }
     if (EGifCloseFile(gif_.release(), &error) == GIF_ERROR) Fail(error);
@@ -181,26 +184,59 @@ class TGifEncoder final : public TAnimEncoder {
         for (std::size_t c = 1; c < frame.Colours.size(); ++c)
           keys.Add(ColourKey(frame.Colours[c]));
       if (keys.TooMany()) return std::nullopt;
-      keys.Sort();
-      std::vector<GifColorType> colours{{0, 0, 0}};
-      for (uint32_t key : keys.Colours()) colours.push_back(GifColour(key));
-      return colours;
+      return InOrderOfUse(keys);
     }
     for (const TWrittenFrame& frame : written_)
       if (!SameColours(frame.Colours, written_.front().Colours)) return std::nullopt;
     return written_.front().Colours;
   }
 
+  // The frames that must draw fewest colours (those of pixels that change) place theirs first,
+  // so that the indices of such a frame need fewer bits; of the colours one frame places, those
+  // more frames draw come first, then in increasing order.
+  std::vector<GifColorType> InOrderOfUse(const TExactColours& keys) const {
+    std::vector<int> drawnBy(keys.Colours().size());
+    std::vector<std::vector<uint8_t>> needed(written_.size());  // each frame's entries of keys
+    for (std::size_t n = 0; n < written_.size(); ++n) {
+      const TWrittenFrame& frame = written_[n];
+      std::vector<bool> drawn(frame.Colours.size()), changes(frame.Colours.size());
+      for (std::size_t i = 0; i < frame.Plan.Indices.size(); ++i) {
+        drawn[frame.Plan.Indices[i]] = true;
+        if (!frame.Plan.Unchanged[i]) changes[frame.Plan.Indices[i]] = true;
+      }
+      for (std::size_t c = 1; c < frame.Colours.size(); ++c) {
+        const uint8_t entry = keys.IndexOf(ColourKey(frame.Colours[c]));
+        if (drawn[c]) ++drawnBy[entry];
+        if (changes[c]) needed[n].push_back(entry);
+      }
+    }
+    std::sort(needed.begin(), needed.end(),
+              [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    std::vector<uint8_t> all(keys.Colours().size());
+    std::iota(all.begin(), all.end(), uint8_t{0});
+    needed.push_back(std::move(all));
+    auto moreUsed = [&](uint8_t a, uint8_t b) {
+      if (drawnBy[a] != drawnBy[b]) return drawnBy[a] > drawnBy[b];
+      return keys.Colours()[a] < keys.Colours()[b];
+    };
+    std::vector<GifColorType> colours{{0, 0, 0}};
+    std::vector<bool> placed(keys.Colours().size());
+    for (std::vector<uint8_t>& entries : needed) {
+      std::sort(entries.begin(), entries.end(), moreUsed);
+      for (const uint8_t entry : entries)
+        if (!placed[entry]) {
+          placed[entry] = true;
+          colours.push_back(GifColour(keys.Colours()[entry]));
+        }
+    }
+    return colours;
+  }
+
   // Points the frame's indices at the same colours of the global table.
-  static void Remap(TWrittenFrame& frame, const std::vector<GifColorType>& global) {
+  static void Remap(TWrittenFrame& frame, const TExactColours& global) {
     std::vector<GifByteType> to(frame.Colours.size(), kTransparentIndex);
     for (std::size_t c = 1; c < frame.Colours.size(); ++c)
-      to[c] = static_cast<GifByteType>(
-          std::lower_bound(global.begin() + 1, global.end(), frame.Colours[c],
-                           [](const GifColorType& a, const GifColorType& b) {
-                             return ColourKey(a) < ColourKey(b);
-                           }) -
-          global.begin());
+      to[c] = static_cast<GifByteType>(1 + global.IndexOf(ColourKey(frame.Colours[c])));
     for (GifByteType& index : frame.Plan.Indices) index = to[index];
   }
 
@@ -219,9 +255,9 @@ class TGifEncoder final : public TAnimEncoder {
                          static_cast<int>(r.Width), static_cast<int>(r.Height), false,
                          map) == GIF_ERROR)
       Fail();
-    const int codeSize = GifLzwCodeSize(frame.Plan.Indices);
-    SetCodeSize(codeSize, map ? map : gif_->SColorMap);
-    PutCode(GifLzwEncode(frame.Plan.Indices, codeSize), codeSize);
+    const TGifFrameCode code = CodeGifFrame(frame.Plan);
+    SetCodeSize(code.CodeSize, map ? map : gif_->SColorMap);
+    PutCode(code.Bytes, code.CodeSize);
   }
 
   // giflib ends the image descriptor with the code size of the frame's colour map; the indices

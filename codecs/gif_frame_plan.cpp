@@ -31,10 +31,6 @@ struct TGrowingBox {
   }
 };
 
-std::size_t CodedBytes(const std::vector<uint8_t>& indices) {
-  return GifLzwEncode(indices, GifLzwCodeSize(indices)).size();
-}
-
 }  // namespace
 
 TGifFramePlanner::TGifFramePlanner(int width, int height)
@@ -85,16 +81,30 @@ std::optional<TGifPlannedFrame> TGifFramePlanner::Finish() {
 
 TGifPlannedFrame TGifFramePlanner::Plan(const TPending& frame, bool restore) const {
   const TBox& r = frame.Rect;
-  std::vector<uint8_t> whole, kept;
-  whole.reserve(static_cast<std::size_t>(r.Width * r.Height));
-  kept.reserve(whole.capacity());
+  TGifPlannedFrame planned{r, restore, {}, {}};
+  planned.Indices.reserve(static_cast<std::size_t>(r.Width * r.Height));
+  planned.Unchanged.reserve(planned.Indices.capacity());
   for (int64_t y = r.Y; y < r.Y + r.Height; ++y)
     for (int64_t x = r.X; x < r.X + r.Width; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
       // A transparent pixel leaves the canvas, which is transparent there too.
-      whole.push_back(frame.Indices[i]);
-      kept.push_back(canvas_[i] == frame.Shown[i] ? 0 : frame.Indices[i]);
+      planned.Indices.push_back(frame.Indices[i]);
+      planned.Unchanged.push_back(frame.Indices[i] != 0 && canvas_[i] == frame.Shown[i]);
     }
-  const bool keptSmaller = CodedBytes(kept) < CodedBytes(whole);
-  return {r, restore, keptSmaller ? std::move(kept) : std::move(whole)};
+  return planned;
+}
+
+TGifFrameCode CodeGifFrame(const TGifPlannedFrame& frame) {
+  const int codeSize = GifLzwCodeSize(frame.Indices);
+  TGifFrameCode best{codeSize, GifLzwEncode(frame.Indices, codeSize)};
+  auto keep = [&best](TGifFrameCode code) {
+    if (code.Bytes.size() < best.Bytes.size()) best = std::move(code);
+  };
+  keep({codeSize, GifLzwEncode(frame.Indices, codeSize, frame.Unchanged)});
+  std::vector<uint8_t> left = frame.Indices;
+  for (std::size_t i = 0; i < left.size(); ++i)
+    if (frame.Unchanged[i]) left[i] = 0;
+  const int leftCodeSize = GifLzwCodeSize(left);
+  keep({leftCodeSize, GifLzwEncode(left, leftCodeSize)});
+  return best;
 }

@@ -11,18 +11,29 @@
 
 // One frame as written: its rectangle, whether the rectangle is cleared to transparent after
 // it shows ("restore to background"), and, for each pixel of the rectangle row by row, the
-// index into the frame's own colours, 0 where the pixel is left as it was.
+// index into the frame's own colours (0 for transparent) and whether the pixel already shows
+// so before the frame, which lets it be left as it was (index 0) instead.
 struct TGifPlannedFrame {
   TBox Rect;
   bool RestoreBackground = false;
   std::vector<uint8_t> Indices;
+  std::vector<bool> Unchanged;
 };
+
+// A frame's LZW code stream and its code size.
+struct TGifFrameCode {
+  int CodeSize = 0;
+  std::vector<uint8_t> Bytes;
+};
+
+// The smallest code of a frame: of every pixel its own index, of every unchanged pixel left as
+// it was, or of unchanged pixels left as they were where that makes longer strings.
+TGifFrameCode CodeGifFrame(const TGifPlannedFrame& frame);
 
 // Plans frames in order. Each frame's rectangle covers the pixels that differ from what shows
 // before it (a 1 x 1 rectangle for an unchanged frame); a frame after which a pixel turns
 // transparent is restored to background over a rectangle that covers those pixels too, since
-// a drawn pixel cannot turn transparent. Inside the rectangle, pixels that keep their value
-// are left as they were where that codes in fewer bytes.
+// a drawn pixel cannot turn transparent.
 class TGifFramePlanner {
  public:
   TGifFramePlanner(int width, int height);

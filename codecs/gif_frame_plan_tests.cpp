@@ -29,10 +29,18 @@ std::vector<uint32_t> Draw(std::vector<uint32_t>& canvas, const TGifPlannedFrame
   const TBox& r = frame.Rect;
   EXPECT_TRUE(r.Width > 0 && r.Height > 0 && r.X + r.Width <= kWidth && r.Y + r.Height <= kHeight);
   EXPECT_EQ(frame.Indices.size(), static_cast<std::size_t>(r.Width) * r.Height);
+  EXPECT_EQ(frame.Unchanged.size(), frame.Indices.size());
   for (int y = 0; y < r.Height; ++y)
-    for (int x = 0; x < r.Width; ++x)
-      if (const uint8_t index = frame.Indices[y * r.Width + x])
-        canvas[(r.Y + y) * kWidth + r.X + x] = 'a' + index - 1;
+    for (int x = 0; x < r.Width; ++x) {
+      const std::size_t i = y * r.Width + x;
+      uint32_t& pixel = canvas[(r.Y + y) * kWidth + r.X + x];
+      const uint32_t drawn = frame.Indices[i] ? 'a' + frame.Indices[i] - 1 : pixel;
+      // A pixel that may be left as it was must already show what it draws.
+      if (frame.Unchanged[i]) {
+        EXPECT_EQ(pixel, drawn) << "at " << x << ", " << y;
+      }
+      pixel = drawn;
+    }
   const std::vector<uint32_t> shown = canvas;
   if (frame.RestoreBackground)
     for (int y = r.Y; y < r.Y + r.Height; ++y)
@@ -69,6 +77,7 @@ TEST(GifFramePlanTest, EveryFrameShowsItsPictureWithTheSmallestChange) {
   EXPECT_EQ(planned[1].Rect, (TBox{0, 0, 1, 1}));
   // Changed at (2, 1) only, but cleared after it over (1, 1) too.
   EXPECT_EQ(planned[2].Rect, (TBox{1, 1, 2, 1}));
+  EXPECT_EQ(planned[2].Unchanged, (std::vector<bool>{true, false}));
   EXPECT_TRUE(planned[2].RestoreBackground);
   EXPECT_FALSE(planned[0].RestoreBackground);
   EXPECT_FALSE(planned[1].RestoreBackground);
