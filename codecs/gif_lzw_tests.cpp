@@ -172,6 +172,30 @@ TEST(GifLzwTest, KeepingAFullTableThatStillMatchesBeatsClearingIt) {
   EXPECT_LT(GifLzwEncode(pattern, 8).size() * 10, GiflibCodeBytes(pattern, 8) * 9);
 }
 
+// Left half: noise, each pixel free to be 0, amid 0s. Right half: a repeated pattern, some of
+// its pixels free too. Only choosing pixel by pixel codes both halves well.
+TEST(GifLzwTest, PixelsFreeToBeZeroTakeWhicheverMakesTheLongerString) {
+  constexpr std::size_t kWidth = 200, kHeight = 200;
+  const std::vector<uint8_t> noise = Random(kWidth * kHeight, 6, 3);
+  const std::vector<uint8_t> pattern = Repeated(kWidth * kHeight, 700, 6);
+  std::vector<uint8_t> indices(kWidth * kHeight), zeroed(indices.size());
+  std::vector<bool> orZero(indices.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const bool left = i % kWidth < kWidth / 2;
+    indices[i] = left ? static_cast<uint8_t>(1 + noise[i] % 63) : pattern[i];
+    orZero[i] = noise[i] % 3 == 0;
+    if (left && !orZero[i]) indices[i] = 0;
+    zeroed[i] = orZero[i] ? 0 : indices[i];
+  }
+  const std::vector<uint8_t> code = GifLzwEncode(indices, 6, orZero);
+  const std::vector<uint8_t> decoded = DecodeWithGiflib(code, 6, indices.size());
+  ASSERT_EQ(decoded.size(), indices.size());
+  for (std::size_t i = 0; i < indices.size(); ++i)
+    ASSERT_TRUE(decoded[i] == indices[i] || (orZero[i] && decoded[i] == 0)) << "pixel " << i;
+  EXPECT_LT(code.size(), GifLzwEncode(indices, 6).size());
+  EXPECT_LT(code.size(), GifLzwEncode(zeroed, 6).size());
+}
+
 TEST(GifLzwTest, CodeSizeIsTheLargestIndexsBitsAndAtLeastTwo) {
   const std::vector<std::pair<std::vector<uint8_t>, int>> cases = {
       {{0}, 2}, {{0, 1, 3}, 2}, {{4}, 3}, {{0, 31, 2}, 5}, {{32}, 6}, {{255, 0}, 8}};
