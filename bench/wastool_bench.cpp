@@ -180,6 +180,16 @@ void BM_AnimAllSpritesBigFile(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimAllSpritesBigFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_AnimGifAllSpritesBigFile(benchmark::State& state) {
+  RunOn(state, {"anim", "--sprite", "all", "-o", BigFile().Path("x.gif")},
+        BigFile().Path("big.was"));
+}
+BENCHMARK(BM_AnimGifAllSpritesBigFile)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_SheetBigFile(benchmark::State& state) {
   RunOn(state, {"png", "--sheet", "--out", BigFile().Path("sheet")}, BigFile().Path("big.was"));
 }

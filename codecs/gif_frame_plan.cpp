@@ -97,6 +97,8 @@ TGifPlannedFrame TGifFramePlanner::Plan(const TPending& frame, bool restore) con
 TGifFrameCode CodeGifFrame(const TGifPlannedFrame& frame) {
   const int codeSize = GifLzwCodeSize(frame.Indices);
   TGifFrameCode best{codeSize, GifLzwEncode(frame.Indices, codeSize)};
+  if (std::none_of(frame.Unchanged.begin(), frame.Unchanged.end(), [](bool u) { return u; }))
+    return best;
   auto keep = [&best](TGifFrameCode code) {
     if (code.Bytes.size() < best.Bytes.size()) best = std::move(code);
   };
