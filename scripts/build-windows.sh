@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Vistel for 64-bit Windows on Debian 12, runs the Windows tests under Wine, and leaves the
+# Builds Vistel for 64-bit Windows on Debian 12, runs the Windows tests under Wine (the viewer also
+# in a real window, against the Linux wastool's stages, which it builds), and leaves the
 # portable zip and the installer in build/windows/, the installer checked under Wine (as root it
 # installs the Debian packages it needs).
 #   bash scripts/build-windows.sh
@@ -40,6 +41,12 @@ cmake -G Ninja -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x8
 cmake --build "$build" -j "$jobs"
 bash scripts/windows/stage-runtime.sh "$build/bin" "$libraries"
 bash scripts/windows/run-tests.sh "$build/bin"
+# The viewer in a real window, against the stages the Linux wastool renders.
+bash scripts/install-deps.sh
+[ -f build/release/build.ninja ] || cmake --preset release >/dev/null
+cmake --build build/release --target wastool -j "$jobs" >/dev/null
+bash scripts/windows/check-window.sh "$build/bin" "$build/samples/gem_8x8.was" \
+  build/release/bin/wastool
 layout=$(bash scripts/windows/package-zip.sh "$build" "$out")
 setup=$(bash scripts/windows/package-installer.sh "$layout" "$build/windows/vistel.ico" "$out")
 bash scripts/windows/check-installer.sh "$setup" "$build/samples/gem_8x8.was"

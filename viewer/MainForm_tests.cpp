@@ -14,6 +14,7 @@
 #include "platform/testing/error_message.h"
 #include "sprite/was.h"
 #include "ui/status_bar.h"
+#include "viewer/testing/scaled_stage.h"
 #include "viewer/testing/window_test_support.h"
 #include "viewer/web_addresses.h"
 
@@ -198,6 +199,24 @@ TEST_F(MainFormTest, StageLandsCentredInTheBandBetweenTheBars) {
         EXPECT_EQ(shot.pixelColor(p + Form1->ClientRect().topLeft()), Expected(p, origin));
       }
     }
+  }
+}
+
+// On a scaled display every stage pixel becomes a block of device pixels of its own colour, at
+// the sizes nearest-neighbour sampling gives, with no blends of neighbours.
+TEST_F(MainFormTest, StageIsDrawnWithoutSmoothingAtEveryScale) {
+  MyGlobal->OpenFile(WriteSprite("walk.was", 8, 2));
+  const QSize client(800, 600);  // the whole stage in the band
+  Form1->resize(client.width(), client.height() + Form1->ClientRect().top());
+  const QPoint origin = Form1->ClientRect().topLeft() + Form1->StageOrigin();
+  for (TScale scale : {TScale{1, 1}, TScale{5, 4}, TScale{3, 2}, TScale{2, 1}}) {
+    SCOPED_TRACE(testing::Message() << scale.Factor() << "x");
+    QImage shot(Form1->size() * scale.Factor(), QImage::Format_RGB32);
+    shot.setDevicePixelRatio(scale.Factor());
+    Form1->render(&shot);
+    const TStageMatch match = MatchScaledStage(
+        {&MyGlobal->GetStage()}, shot, QPointF(origin) * scale.Factor(), shot.rect(), scale);
+    EXPECT_EQ(match.Stage, 0) << match.Difference;
   }
 }
 
