@@ -44,7 +44,7 @@ bash scripts/windows/run-tests.sh "$build/bin"
 # The viewer in a real window, against the stages the Linux wastool renders.
 bash scripts/install-deps.sh
 [ -f build/release/build.ninja ] || cmake --preset release >/dev/null
-cmake --build build/release --target wastool -j "$jobs" >/dev/null
+cmake --build build/release --target wastool -j "$jobs"
 bash scripts/windows/check-window.sh "$build/bin" "$build/samples/gem_8x8.was" \
   build/release/bin/wastool
 layout=$(bash scripts/windows/package-zip.sh "$build" "$out")

@@ -100,7 +100,8 @@ testing::AssertionResult HasEveryGlyph(const QString& text, const QFont& font) {
   int glyphs = 0;
   for (const QGlyphRun& run : layout.glyphRuns())
     for (quint32 glyph : run.glyphIndexes()) {
-      if (glyph == 0) return testing::AssertionFailure() << "a glyph of " << text.toStdString();
+      if (glyph == 0)
+        return testing::AssertionFailure() << "a glyph missing in " << text.toStdString();
       ++glyphs;
     }
   if (glyphs < text.size()) return testing::AssertionFailure() << "glyphs: " << glyphs;
