@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/file_mask.h"
+#include "platform/folder_of.h"
 #include "platform/output_file.h"
 #include "platform/system_error.h"
 
@@ -19,9 +20,8 @@ namespace {
 // it.
 bool CanReplace(const std::string& path, const struct stat& existing) {
   if (existing.st_nlink > 1) return false;
-  const auto slash = path.rfind(kPathSeparator);
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  const std::string folder = FolderOf(path);
+  return ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 void RewriteInPlace(const std::string& path, const std::string& target, const struct stat& existing,

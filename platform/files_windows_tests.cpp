@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/folder_of.h"
 #include "platform/folder_walk.h"
 #include "platform/output_file.h"
 #include "platform/path_text.h"
@@ -89,6 +90,16 @@ TEST(WindowsFiles, ErrorsNameTheCauseInChinese) {
             "无法创建文件“" + missing + "”：文件或文件夹不存在");
   EXPECT_EQ(MessageOf([&] { ReadWholeFile(temp.Path()); }),
             "无法读取文件“" + temp.Path() + "”：这是一个文件夹");
+}
+
+TEST(WindowsFiles, EitherSeparatorEndsAFolder) {
+  const std::pair<const char*, const char*> folders[] = {
+      {"C:\\精灵\\龙.was", "C:\\精灵\\"},
+      {"a/b\\c", "a/b\\"},
+      {"a\\b/c", "a\\b/"},
+      {"\\\\server\\share\\x", "\\\\server\\share\\"},
+      {"name.was", ""}};
+  for (const auto& [path, folder] : folders) EXPECT_EQ(FolderOf(path), folder) << path;
 }
 
 }  // namespace

@@ -45,11 +45,6 @@ int KeepOwnerAndMode(int fd, const struct stat& existing) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind(kPathSeparator);
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string FollowLinks(const std::string& path) {
   std::string current = path;
   for (int depth = 0;; ++depth) {

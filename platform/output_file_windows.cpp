@@ -68,11 +68,6 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // Windows makes no promise for links: the path is taken as it is.
 std::string FollowLinks(const std::string& path) { return path; }
 

@@ -1,8 +1,8 @@
 #include <cstdio>
 
 #include "platform/byte_writer.h"
-#include "platform/files.h"
 #include "platform/output_file.h"
+#include "platform/path_separators.h"
 #include "sprite/image_names.h"
 #include "sprite/tga_writer.h"
 #include "sprite/was.h"
@@ -10,7 +10,9 @@
 
 std::string ImageBaseName(const std::string& fileName) {
   const int32_t dot = LastPos(".", fileName);
-  const int32_t separator = LastPos(std::string(1, kPathSeparator), fileName);
+  const std::size_t slash = LastSeparator(fileName);
+  // LastPos counts from 1, as does separator.
+  const int32_t separator = slash == std::string::npos ? 0 : static_cast<int32_t>(slash) + 1;
   return dot > separator ? fileName.substr(0, static_cast<std::size_t>(dot - 1)) : fileName;
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The characters that end a folder's name in a path on this system: '/', and on Windows '\' too.
+extern const std::string_view kPathSeparators;
+
+// The position of path's last separator, or std::string::npos where it has none.
+inline std::size_t LastSeparator(std::string_view path) {
+  return path.find_last_of(kPathSeparators);
+}
