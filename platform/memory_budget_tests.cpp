@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -62,10 +63,17 @@ TEST(MemoryBudgetTest, AShareWaitsUntilItFitsAndOneLargerThanTheWholeRunsAlone) 
 }
 
 TEST(MemoryBudgetTest, ManyWorkersNeverHoldMoreThanTheBudget) {
+  constexpr int kWorkers = 8;
   TMemoryBudget budget(1000);
+  // Every worker holds its first share until all hold one, so that shares overlap on any system.
+  std::barrier allHolding(kWorkers);
   std::vector<std::thread> workers;
-  for (int w = 0; w < 8; ++w)
-    workers.emplace_back([&budget, w] {
+  for (int w = 0; w < kWorkers; ++w)
+    workers.emplace_back([&budget, &allHolding, w] {
+      {
+        const auto first = budget.Take(100);
+        allHolding.arrive_and_wait();
+      }
       for (int i = 0; i < 200; ++i) {
         const auto share = budget.Take(100 + 97 * ((w + i) % 7));
         std::this_thread::yield();
@@ -73,7 +81,7 @@ TEST(MemoryBudgetTest, ManyWorkersNeverHoldMoreThanTheBudget) {
     });
   for (std::thread& worker : workers) worker.join();
   EXPECT_LE(budget.Peak(), 1000u);
-  EXPECT_GT(budget.Peak(), 682u);  // more than one share at a time
+  EXPECT_GE(budget.Peak(), 800u);
 }
 
 }  // namespace
