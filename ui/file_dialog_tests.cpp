@@ -137,6 +137,11 @@ TEST_F(FileDialogRunTest, EnterWhileTheCompletionListIsOpenClosesItWithTheDialog
       return;
     }
     QTest::keyClick(parts.Completions, Qt::Key_Return);
+    // A dialog left open would keep Execute waiting for good.
+    if (modal->isVisible()) {
+      ADD_FAILURE() << "Enter left the dialog open";
+      qobject_cast<QDialog*>(modal)->reject();
+    }
   };
   answerer_.Then(typeAndEnter).Then(typeAndEnter);
   for (int run = 0; run < 2; ++run) {

@@ -6,11 +6,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/report-errors.sh"
 folder=$(realpath "$1")
 here=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
 export QT_QPA_PLATFORM=offscreen
-# Cases left out under Wine, each run on Linux: the file dialog's completion test never returns
-# under Wine 8 offscreen (the cause is not known yet); and the memory budget's test of
-# overlapping workers counts on threads that Wine seldom runs at once.
-export GTEST_FILTER=-FileDialogRunTest.EnterWhileTheCompletionListIsOpenClosesItWithTheDialog:\
-MemoryBudgetTest.ManyWorkersNeverHoldMoreThanTheBudget
 passed=0
 failed=0
 skipped=0
