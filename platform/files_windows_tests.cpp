@@ -14,6 +14,7 @@
 #include "platform/output_file.h"
 #include "platform/path_text.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/full_disk.h"
 #include "platform/testing/temp_folder.h"
 #include "platform/wide_text.h"
 
@@ -79,6 +80,21 @@ TEST(WindowsFiles, ReplacingKeepsTheFilesAttributes) {
   Save(path, "new");
   EXPECT_EQ(ReadWholeFile(path), Bytes("new"));
   EXPECT_TRUE(::GetFileAttributesW(WideOf(path).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST(WindowsFiles, OutputsOnAFullDiskFailAndLeaveNoFile) {
+  const TFullDisk disk;
+  if (!disk.Missing().empty()) GTEST_SKIP() << disk.Missing();
+  const std::string saved = disk.Path("存档.was");
+  WriteWholeFile(saved, Bytes("old"));
+  disk.Fill();
+  const std::string content(1 << 16, 'n');
+  EXPECT_EQ(MessageOf([&] { Save(saved, content); }), "无法写入文件“" + saved + "”：磁盘空间不足");
+  const std::string made = disk.Path("新.tga");
+  EXPECT_EQ(MessageOf([&] { WriteWholeFile(made, Bytes(content)); }),
+            "无法写入文件“" + made + "”：磁盘空间不足");
+  EXPECT_EQ(ReadWholeFile(saved), Bytes("old"));
+  EXPECT_EQ(ListFiles(disk.Folder(), "*"), std::vector<std::string>{"存档.was"});
 }
 
 TEST(WindowsFiles, ErrorsNameTheCauseInChinese) {

@@ -15,11 +15,12 @@
 
 namespace {
 
-// The new temporary file, opened for writing and shared with no one, as a descriptor; -1 with
-// errno set when it cannot be made.
+// The new temporary file, opened for writing and shared with no reader or writer, as a
+// descriptor; -1 with errno set when it cannot be made. It may be deleted while open, so that a
+// Ctrl+C removes it with the process's end.
 int CreateUnsharedFile(const std::string& path) {
-  const HANDLE handle = ::CreateFileW(WideOf(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = ::CreateFileW(WideOf(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     errno = LastErrno();
     return -1;
@@ -62,6 +63,35 @@ int MoveIntoPlace(const std::wstring& temporary, const std::wstring& target) {
   return error == EACCES && InUse(target) ? EBUSY : error;
 }
 
+// Whether path names a device (NUL, CON, \\.\NUL, a pipe): Windows names its devices "\\.\NAME",
+// whatever folder or extension a path gives them ("C:\\x\\NUL.png").
+bool IsDevice(const std::wstring& path) {
+  const DWORD length = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(length, L'\0');
+  return length != 0 && ::GetFullPathNameW(path.c_str(), length, full.data(), nullptr) != 0 &&
+         full.starts_with(LR"(\\.\)");
+}
+
+// The device path opened for writing, as a descriptor; -1 for a volume (\\.\C:), which takes no
+// file's bytes.
+int OpenDevice(const std::string& path) {
+  const HANDLE handle =
+      ::CreateFileW(WideOf(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) ThrowFileError(TFileAction::Create, path, LastErrno());
+  const DWORD type = ::GetFileType(handle);
+  if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE) {
+    ::CloseHandle(handle);
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(handle);
+    ThrowFileError(TFileAction::Create, path, EMFILE);
+  }
+  return fd;
+}
+
 bool Exists(const std::string& path) {
   return ::GetFileAttributesW(WideOf(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -74,9 +104,13 @@ std::string FollowLinks(const std::string& path) { return path; }
 TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
     : path_(path), options_(options) {
   const bool keep = options_.Replace == TOutputReplace::Never;
-  const DWORD attributes = ::GetFileAttributesW(WideOf(path_).c_str());
+  const std::wstring wide = WideOf(path_);
+  const bool device = IsDevice(wide);
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-  if (keep && !options_.Exclusive && exists) throw EOutputExists(path_, false);
+  if (keep && !options_.Exclusive && (exists || device)) throw EOutputExists(path_, false);
+  // A device cannot be replaced by a file: it takes the bytes as they come.
+  if (device && (fd_ = OpenDevice(path_)) >= 0) return;
   if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     ThrowFileError(TFileAction::Create, path_, EISDIR);
   if (exists && (attributes & FILE_ATTRIBUTE_READONLY))
@@ -94,7 +128,7 @@ TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
 void TOutputFile::Close() {
   if (fd_ < 0) ThrowFileError(TFileAction::Write, path_, EBADF);
   int error = 0;
-  if (options_.Sync == TOutputSync::ToDisk &&
+  if (!temporary_.empty() && options_.Sync == TOutputSync::ToDisk &&
       !::FlushFileBuffers(reinterpret_cast<HANDLE>(::_get_osfhandle(fd_))))
     error = LastErrno();
   if (::_close(fd_) != 0 && error == 0) error = errno;
@@ -110,6 +144,7 @@ void TOutputFile::Commit() {
   if (fd_ >= 0) Close();
   if (!closed_) ThrowFileError(TFileAction::Write, path_, EBADF);
   closed_ = false;
+  if (temporary_.empty()) return;
   const bool keep = options_.Replace == TOutputReplace::Never;
   const int error = keep ? RenameNoReplace(temporary_, target_)
                          : MoveIntoPlace(WideOf(temporary_), WideOf(target_));

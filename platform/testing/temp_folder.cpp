@@ -10,9 +10,11 @@
 
 namespace fs = std::filesystem;
 
-TTempFolder::TTempFolder() {
+TTempFolder::TTempFolder() : TTempFolder(TextOf(fs::temp_directory_path())) {}
+
+TTempFolder::TTempFolder(const std::string& baseText) {
   std::random_device random;
-  const fs::path base = fs::temp_directory_path();
+  const fs::path base = PathOf(baseText);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path folder = base / ("vistel-test-" + std::to_string(random()));
     std::error_code error;

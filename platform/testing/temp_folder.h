@@ -9,6 +9,8 @@
 class TTempFolder {
  public:
   TTempFolder();
+  // A fresh folder in base instead.
+  explicit TTempFolder(const std::string& base);
   ~TTempFolder();
   TTempFolder(const TTempFolder&) = delete;
   TTempFolder& operator=(const TTempFolder&) = delete;

@@ -6,6 +6,23 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/report-errors.sh"
 folder=$(realpath "$1")
 here=$(realpath "$(dirname "${BASH_SOURCE[0]}")")
 export QT_QPA_PLATFORM=offscreen
+# A full disk for the cases of its errors: a small tmpfs as Wine's drive T:. Mounting needs root
+# (CAP_SYS_ADMIN); without it those cases skip.
+prefix=${WINEPREFIX:-$HOME/.wine}
+disk=$(mktemp -d)
+remove_disk() {
+  if mountpoint -q "$disk"; then umount --lazy "$disk"; fi
+  rm -f "$prefix/dosdevices/t:"
+  rmdir "$disk"
+}
+trap remove_disk EXIT
+if mount -t tmpfs -o size=1m,mode=0700 vistel-full-disk "$disk" 2>/dev/null; then
+  mkdir -p "$prefix/dosdevices"
+  ln -sfn "$disk" "$prefix/dosdevices/t:"
+  export VISTEL_FULL_DISK='T:\'
+else
+  echo "The full-disk cases skip: mounting a tmpfs was refused (it needs root)."
+fi
 passed=0
 failed=0
 skipped=0
