@@ -17,7 +17,8 @@ remove_disk() {
 }
 trap remove_disk EXIT
 if mount -t tmpfs -o size=1m,mode=0700 vistel-full-disk "$disk" 2>/dev/null; then
-  mkdir -p "$prefix/dosdevices"
+  # A drive is added to a prefix made already; a new one would take the folder for its own.
+  [ -e "$prefix/system.reg" ] || "$here/wine-run.sh" wineboot --init >/dev/null 2>&1
   ln -sfn "$disk" "$prefix/dosdevices/t:"
   export VISTEL_FULL_DISK='T:\'
 else
