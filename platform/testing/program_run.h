@@ -19,6 +19,9 @@ struct TProgramStart {
   int OutDescriptor = -1;
   // Writes past this many bytes of a file fail with EFBIG (SKIP_WITHOUT(ResourceLimits)).
   std::optional<std::uint64_t> FileSizeLimit = std::nullopt;
+  // Windows: a console process group of its own, which Ctrl+Break reaches alone and Ctrl+C not at
+  // all (elsewhere std::logic_error).
+  bool OwnConsoleGroup = false;
 };
 
 // A started program, of the system's own kind.

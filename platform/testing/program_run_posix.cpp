@@ -9,6 +9,7 @@
 #include "platform/testing/program_run.h"
 
 TProcess StartProgram(const std::string& program, const TProgramStart& start) {
+  if (start.OwnConsoleGroup) throw std::logic_error("console process groups are Windows'");
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& arg : start.Args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);

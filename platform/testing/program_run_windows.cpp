@@ -55,7 +55,8 @@ TProcess StartProgram(const std::string& program, const TProgramStart& start) {
   startup.hStdError = err;
   PROCESS_INFORMATION started{};
   const bool ok = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                   0, nullptr, nullptr, &startup, &started);
+                                   start.OwnConsoleGroup ? CREATE_NEW_PROCESS_GROUP : 0, nullptr,
+                                   nullptr, &startup, &started);
   ::CloseHandle(out);
   ::CloseHandle(err);
   if (!ok) throw std::runtime_error("cannot start " + program);

@@ -1,4 +1,4 @@
-// The real program's outputs on Windows: devices, a full disk and Ctrl+Break.
+// The real program's outputs on Windows: devices, a full disk and console events.
 
 #include <windows.h>
 
@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/path_text.h"
 #include "platform/testing/full_disk.h"
-#include "platform/wide_text.h"
+#include "platform/testing/program_run.h"
 #include "tools/wastool/testing/wastool_test_support.h"
 
 namespace fs = std::filesystem;
@@ -22,52 +22,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The program beside the test program, as the build puts both.
-const std::string kTool = ProgramFolder() + "wastool.exe";
-
-// A running wastool.exe whose standard output and error go to the file err.
-class TToolProcess {
- public:
-  TToolProcess(const std::vector<std::string>& args, const std::string& err, DWORD flags = 0) {
-    std::wstring line = L"\"" + WideOf(kTool) + L"\"";
-    for (const std::string& arg : args) line += L" \"" + WideOf(arg) + L"\"";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE errFile = ::CreateFileW(WideOf(err).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                         &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = errFile;
-    started_ = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                                nullptr, &startup, &process_);
-    ::CloseHandle(errFile);
-  }
-  ~TToolProcess() {
-    if (!started_) return;
-    if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
-      ::TerminateProcess(process_.hProcess, 1);
-    ::CloseHandle(process_.hThread);
-    ::CloseHandle(process_.hProcess);
-  }
-  TToolProcess(const TToolProcess&) = delete;
-  TToolProcess& operator=(const TToolProcess&) = delete;
-
-  bool Started() const { return started_; }
-  DWORD Id() const { return process_.dwProcessId; }
-  // The exit status, or -1 while the program still runs after timeout.
-  int Wait(std::chrono::milliseconds timeout = 60s) const {
-    if (::WaitForSingleObject(process_.hProcess, static_cast<DWORD>(timeout.count())) !=
-        WAIT_OBJECT_0)
-      return -1;
-    DWORD status = 0;
-    ::GetExitCodeProcess(process_.hProcess, &status);
-    return static_cast<int>(status);
-  }
-
- private:
-  bool started_ = false;
-  PROCESS_INFORMATION process_{};
-};
+// Waits up to timeout for process to end; false where it still runs.
+bool EndsWithin(TProcess process, std::chrono::milliseconds timeout) {
+  return ::WaitForSingleObject(reinterpret_cast<HANDLE>(process),
+                               static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
+}
 
 std::string Text(const std::string& path) {
   std::ifstream in(PathOf(path), std::ios::binary);
@@ -87,9 +46,7 @@ class WindowsOutputsTest : public testing::Test {
  protected:
   // Runs the program to its end and returns its status.
   int Run(const std::vector<std::string>& args) {
-    const TToolProcess tool(args, err_);
-    EXPECT_TRUE(tool.Started()) << kTool;
-    return tool.Wait();
+    return WaitForProgram(StartProgram(WASTOOL_PATH, {.Args = args, .ErrPath = err_}));
   }
   std::string Err() const { return Text(err_); }
   std::string Preset() const {
@@ -200,11 +157,11 @@ TEST_P(ConsoleEventTest, DuringAFolderRunLeavesOnlyCompleteOutputs) {
     ::FreeConsole();
     ASSERT_TRUE(::AllocConsole()) << ::GetLastError();
   }
-  const TToolProcess tool({"tga", "-j", "2", set}, err_,
-                          GetParam().OwnGroup ? CREATE_NEW_PROCESS_GROUP : 0);
-  ASSERT_TRUE(tool.Started()) << kTool;
+  const TProcess tool = StartProgram(
+      WASTOOL_PATH,
+      {.Args = {"tga", "-j", "2", set}, .ErrPath = err_, .OwnConsoleGroup = GetParam().OwnGroup});
   // Ignored here only once the program runs, which would otherwise inherit that.
-  ASSERT_TRUE(::SetConsoleCtrlHandler(nullptr, TRUE));
+  ::SetConsoleCtrlHandler(nullptr, TRUE);
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   const auto begun = [&] {
     const auto names = outputs();
@@ -212,14 +169,17 @@ TEST_P(ConsoleEventTest, DuringAFolderRunLeavesOnlyCompleteOutputs) {
                        [](const std::string& name) { return !name.starts_with('.'); });
   };
   while (!begun() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-  const bool sent =
-      ::GenerateConsoleCtrlEvent(GetParam().Event, GetParam().OwnGroup ? tool.Id() : 0);
+  const DWORD group = GetParam().OwnGroup ? ::GetProcessId(reinterpret_cast<HANDLE>(tool)) : 0;
+  const bool sent = ::GenerateConsoleCtrlEvent(GetParam().Event, group);
   const DWORD error = ::GetLastError();
-  const int status = tool.Wait(30s);
+  const bool ended = EndsWithin(tool, 30s);
+  if (!ended) ::TerminateProcess(reinterpret_cast<HANDLE>(tool), 1);
+  const int status = WaitForProgram(tool);
   ::SetConsoleCtrlHandler(nullptr, FALSE);
   if (!sent)
     GTEST_SKIP() << GetParam().Name << " cannot be sent here: GenerateConsoleCtrlEvent fails with "
                  << "error " << error;
+  EXPECT_TRUE(ended) << GetParam().Name << " did not end the run";
   EXPECT_EQ(status, 130) << Err();
   const std::vector<std::string> written = outputs();
   ASSERT_FALSE(written.empty());
