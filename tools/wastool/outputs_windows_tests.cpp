@@ -126,6 +126,29 @@ TEST_F(WindowsOutputsTest, AFullDiskFailsEveryOutputAndLeavesWhatWasThere) {
   }
 }
 
+// A console of the test's own while it lives, shared by the programs it starts: Ctrl+C sent to
+// the whole console reaches no other program (the test runner's, for one), and events reach
+// programs started from a script too. The test ignores Ctrl+C meanwhile.
+class TOwnConsole {
+ public:
+  TOwnConsole() {
+    ::FreeConsole();
+    made_ = ::AllocConsole();
+  }
+  ~TOwnConsole() {
+    ::SetConsoleCtrlHandler(nullptr, FALSE);
+    ::FreeConsole();
+    ::AttachConsole(ATTACH_PARENT_PROCESS);
+  }
+  TOwnConsole(const TOwnConsole&) = delete;
+  TOwnConsole& operator=(const TOwnConsole&) = delete;
+
+  bool Made() const { return made_; }
+
+ private:
+  bool made_ = false;
+};
+
 // A console event and how it reaches the program: Ctrl+C goes to every program of the console
 // (the test ignores it), Ctrl+Break to the program's own group, since a new group ignores Ctrl+C.
 struct TConsoleEvent {
@@ -151,12 +174,8 @@ TEST_P(ConsoleEventTest, DuringAFolderRunLeavesOnlyCompleteOutputs) {
       if (!entry.ends_with(".was")) names.push_back(entry);
     return names;
   };
-  // Events reach the programs of a console; a run without a console window (Wine's, started
-  // from a script) makes one of its own, which the program shares.
-  if (::GetConsoleWindow() == nullptr) {
-    ::FreeConsole();
-    ASSERT_TRUE(::AllocConsole()) << ::GetLastError();
-  }
+  const TOwnConsole console;
+  ASSERT_TRUE(console.Made()) << ::GetLastError();
   const TProcess tool = StartProgram(
       WASTOOL_PATH,
       {.Args = {"tga", "-j", "2", set}, .ErrPath = err_, .OwnConsoleGroup = GetParam().OwnGroup});
@@ -175,7 +194,6 @@ TEST_P(ConsoleEventTest, DuringAFolderRunLeavesOnlyCompleteOutputs) {
   const bool ended = EndsWithin(tool, 30s);
   if (!ended) ::TerminateProcess(reinterpret_cast<HANDLE>(tool), 1);
   const int status = WaitForProgram(tool);
-  ::SetConsoleCtrlHandler(nullptr, FALSE);
   if (!sent)
     GTEST_SKIP() << GetParam().Name << " cannot be sent here: GenerateConsoleCtrlEvent fails with "
                  << "error " << error;
