@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/folder_of.h"
+#include "platform/rename.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
 
@@ -65,6 +66,23 @@ void TOutputFile::CreateTemporary(const std::function<int(const std::string&)>& 
 }
 
 TOutputFile::~TOutputFile() { Discard(); }
+
+void TOutputFile::CloseAndRename() {
+  if (fd_ >= 0) Close();
+  if (!closed_) ThrowFileError(TFileAction::Write, path_, EBADF);
+  closed_ = false;
+  if (temporary_.empty()) return;
+  const bool keep = options_.Replace == TOutputReplace::Never;
+  const int error =
+      keep ? RenameNoReplace(temporary_, target_) : RenameReplacing(temporary_, target_);
+  if (error != 0) {
+    Discard();
+    if (keep && error == EEXIST) throw EOutputExists(path_, true);
+    ThrowFileError(TFileAction::Write, path_, error);
+  }
+  UnregisterTemporary(temporary_.c_str());
+  temporary_.clear();
+}
 
 void TOutputFile::Write(const void* data, std::size_t size) {
   if (fd_ < 0) ThrowFileError(TFileAction::Write, path_, EBADF);

@@ -86,6 +86,8 @@ class TOutputFile {
 
  private:
   void Discard();
+  // Closes the file if still open and gives its temporary name the final one.
+  void CloseAndRename();
   // Makes and registers a hidden temporary name with create(name), which returns a descriptor.
   void CreateTemporary(const std::function<int(const std::string&)>& create);
   // Links the unnamed file to its final name; false where a file took that name meanwhile that

@@ -10,7 +10,6 @@
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/folder_of.h"
-#include "platform/rename.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
 
@@ -202,20 +201,7 @@ void TOutputFile::Close() {
 
 void TOutputFile::Commit() {
   if (unnamed_ && fd_ >= 0 && LinkToTarget()) return;
-  if (fd_ >= 0) Close();
-  if (!closed_) ThrowFileError(TFileAction::Write, path_, EBADF);
-  closed_ = false;
-  if (temporary_.empty()) return;
-  const bool keep = options_.Replace == TOutputReplace::Never;
-  int error = keep ? RenameNoReplace(temporary_, target_) : 0;
-  if (!keep && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = errno;
-  if (error != 0) {
-    Discard();
-    if (keep && error == EEXIST) throw EOutputExists(path_, true);
-    ThrowFileError(TFileAction::Write, path_, error);
-  }
-  UnregisterTemporary(temporary_.c_str());
-  temporary_.clear();
+  CloseAndRename();
 }
 
 void TOutputFile::Discard() {

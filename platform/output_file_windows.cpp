@@ -7,7 +7,6 @@
 #include "platform/error.h"
 #include "platform/folder_of.h"
 #include "platform/output_file.h"
-#include "platform/rename.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
 #include "platform/wide_text.h"
@@ -28,39 +27,6 @@ int CreateUnsharedFile(const std::string& path) {
   const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
   if (fd < 0) ::CloseHandle(handle);
   return fd;
-}
-
-// Whether another program holds path open without letting it be replaced: the open for deletion
-// that a replacement needs fails on sharing.
-bool InUse(const std::wstring& path) {
-  const HANDLE handle =
-      ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) {
-    ::CloseHandle(handle);
-    return false;
-  }
-  return ::GetLastError() == ERROR_SHARING_VIOLATION;
-}
-
-// The attributes a replacing file takes over from the one it replaces.
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-// Puts temporary in target's place, written through to the disk. An existing file's attributes
-// are kept; it is not replaced while another program holds it open without sharing. Returns 0 or
-// the error number.
-int MoveIntoPlace(const std::wstring& temporary, const std::wstring& target) {
-  const DWORD existing = ::GetFileAttributesW(target.c_str());
-  if (existing != INVALID_FILE_ATTRIBUTES && (existing & kKeptAttributes) != 0 &&
-      !::SetFileAttributesW(temporary.c_str(), existing & kKeptAttributes))
-    return LastErrno();
-  if (::MoveFileExW(temporary.c_str(), target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return 0;
-  const int error = LastErrno();
-  // Windows refuses the replacement of a file in use as access denied; opening it tells which.
-  return error == EACCES && InUse(target) ? EBUSY : error;
 }
 
 // Whether path names a device (NUL, CON, \\.\NUL, a pipe): Windows names its devices "\\.\NAME",
@@ -140,22 +106,7 @@ void TOutputFile::Close() {
   }
 }
 
-void TOutputFile::Commit() {
-  if (fd_ >= 0) Close();
-  if (!closed_) ThrowFileError(TFileAction::Write, path_, EBADF);
-  closed_ = false;
-  if (temporary_.empty()) return;
-  const bool keep = options_.Replace == TOutputReplace::Never;
-  const int error = keep ? RenameNoReplace(temporary_, target_)
-                         : MoveIntoPlace(WideOf(temporary_), WideOf(target_));
-  if (error != 0) {
-    Discard();
-    if (keep && error == EEXIST) throw EOutputExists(path_, true);
-    ThrowFileError(TFileAction::Write, path_, error);
-  }
-  UnregisterTemporary(temporary_.c_str());
-  temporary_.clear();
-}
+void TOutputFile::Commit() { CloseAndRename(); }
 
 void TOutputFile::Discard() {
   if (fd_ >= 0) ::_close(fd_);

@@ -36,3 +36,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   if (linked != EPERM && !Unsupported(linked)) return linked;
   return RenameAfterCheck(from, to);
 }
+
+int RenameReplacing(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}

@@ -1,6 +1,32 @@
 #include "platform/standard_streams.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include "platform/files.h"
+#include "platform/system_error.h"
+#include "platform/temporary_files.h"
+
+namespace {
+
+// The status of a run whose reader went away, as SIGPIPE ends it on Linux.
+constexpr int kBrokenPipeStatus = 141;
+constexpr int kStandardOutputFd = 1;
+
+}  // namespace
+
+void TStandardOutput::Send(const char* data, std::size_t size) {
+  if (!failure_.empty() || size == 0) return;
+  if (closed_) {
+    failure_ = "it is closed";
+    return;
+  }
+  if (WriteAll(kStandardOutputFd, data, size)) return;
+  // With SIGPIPE ignored by the caller the broken pipe shows here, and ends the run as the
+  // signal would.
+  if (errno == EPIPE) RemoveTemporariesAndExit(kBrokenPipeStatus);
+  failure_ = SystemErrorText(errno);
+}
 
 bool TStandardOutput::Flush() {
   Send(buffer_.data(), used_);

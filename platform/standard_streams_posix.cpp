@@ -1,14 +1,11 @@
 #include "platform/standard_streams.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/files.h"
 #include "platform/system_error.h"
-#include "platform/temporary_files.h"
 
 bool ReopenClosedStandardStreams(int failureStatus) {
   bool outputClosed = false;
@@ -19,19 +16,6 @@ bool ReopenClosedStandardStreams(int failureStatus) {
     if (fd == STDOUT_FILENO) outputClosed = true;
   }
   return outputClosed;
-}
-
-void TStandardOutput::Send(const char* data, std::size_t size) {
-  if (!failure_.empty() || size == 0) return;
-  if (closed_) {
-    failure_ = "it is closed";
-    return;
-  }
-  if (WriteAll(STDOUT_FILENO, data, size)) return;
-  // With SIGPIPE ignored by the caller the broken pipe shows here, and ends the run as the
-  // signal would.
-  if (errno == EPIPE) RemoveTemporariesAndExit(128 + SIGPIPE);
-  failure_ = SystemErrorText(errno);
 }
 
 std::string TStandardOutput::Close() {

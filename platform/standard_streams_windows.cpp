@@ -4,17 +4,8 @@
 
 #include <cerrno>
 
-#include "platform/files.h"
 #include "platform/standard_streams.h"
 #include "platform/system_error.h"
-#include "platform/temporary_files.h"
-
-namespace {
-
-// The status of a run whose reader went away, as SIGPIPE ends it on Linux.
-constexpr int kBrokenPipeStatus = 141;
-
-}  // namespace
 
 bool ReopenClosedStandardStreams(int failureStatus) {
   bool outputClosed = false;
@@ -31,17 +22,6 @@ bool ReopenClosedStandardStreams(int failureStatus) {
   ::_setmode(2, _O_BINARY);
   ::SetConsoleOutputCP(CP_UTF8);
   return outputClosed;
-}
-
-void TStandardOutput::Send(const char* data, std::size_t size) {
-  if (!failure_.empty() || size == 0) return;
-  if (closed_) {
-    failure_ = "it is closed";
-    return;
-  }
-  if (WriteAll(1, data, size)) return;
-  if (errno == EPIPE) RemoveTemporariesAndExit(kBrokenPipeStatus);
-  failure_ = SystemErrorText(errno);
 }
 
 std::string TStandardOutput::Close() {

@@ -1,5 +1,6 @@
 #include "platform/temporary_files.h"
 
+#include <cerrno>
 #include <memory>
 
 #include "platform/temporary_registry.h"
@@ -53,4 +54,21 @@ void UnregisterTemporary(const char* path) {
         return;
       }
     }
+}
+
+int CreateRegisteredTemporary(const char* path, const std::function<int()>& create) {
+  HoldCleanupSignals();
+  ++gTemporariesCreating;
+  int fd = -1;
+  int error = 0;
+  if (!gTemporariesEnding) {
+    fd = create();
+    error = errno;
+    if (fd >= 0) AddTemporary(path);
+  }
+  --gTemporariesCreating;
+  if (gTemporariesEnding) WaitForEnd();
+  ReleaseCleanupSignals();
+  errno = error;
+  return fd;
 }

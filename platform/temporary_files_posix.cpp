@@ -33,24 +33,18 @@ void WaitForEnd() {
   for (;;) ::pause();
 }
 
-int CreateRegisteredTemporary(const char* path, const std::function<int()>& create) {
+namespace {
+
+thread_local sigset_t tSignalsBeforeHold;
+
+}  // namespace
+
+void HoldCleanupSignals() {
   const sigset_t cleanup = CleanupSignalSet();
-  sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &cleanup, &previous);
-  ++gTemporariesCreating;
-  int fd = -1;
-  int error = 0;
-  if (!gTemporariesEnding) {
-    fd = create();
-    error = errno;
-    if (fd >= 0) AddTemporary(path);
-  }
-  --gTemporariesCreating;
-  if (gTemporariesEnding) WaitForEnd();
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  errno = error;
-  return fd;
+  pthread_sigmask(SIG_BLOCK, &cleanup, &tSignalsBeforeHold);
 }
+
+void ReleaseCleanupSignals() { pthread_sigmask(SIG_SETMASK, &tSignalsBeforeHold, nullptr); }
 
 void RemoveTemporariesAndExit(int status) {
   gTemporariesEnding = true;

@@ -30,20 +30,10 @@ void WaitForEnd() {
   for (;;) ::Sleep(INFINITE);
 }
 
-int CreateRegisteredTemporary(const char* path, const std::function<int()>& create) {
-  ++gTemporariesCreating;
-  int fd = -1;
-  int error = 0;
-  if (!gTemporariesEnding) {
-    fd = create();
-    error = errno;
-    if (fd >= 0) AddTemporary(path);
-  }
-  --gTemporariesCreating;
-  if (gTemporariesEnding) WaitForEnd();
-  errno = error;
-  return fd;
-}
+// The console handler runs on a thread of its own and waits for files being created: nothing
+// to hold back.
+void HoldCleanupSignals() {}
+void ReleaseCleanupSignals() {}
 
 void RemoveTemporariesAndExit(int status) {
   // A second event waits for the first to end the process.

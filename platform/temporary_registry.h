@@ -15,3 +15,8 @@ void ForEachTemporary(void (*remove)(const char* path));
 
 // Blocks the calling thread until the cleanup ends the process; the system's part.
 [[noreturn]] void WaitForEnd();
+
+// Hold back and let through again the cleanup signals on the calling thread, so that no handler
+// runs between a file's creation and its registration; the system's part.
+void HoldCleanupSignals();
+void ReleaseCleanupSignals();
