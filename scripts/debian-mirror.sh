@@ -8,6 +8,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 
 # Read whole before picking, so that apt never writes into a closed pipe.
+# shellcheck disable=SC2016  # the $(...) fields are apt's own, not the shell's
 targets=$(apt-get indextargets --no-release-info "$@" \
   --format '$(TARGET_OF) $(RELEASE) $(COMPONENT) $(SITE)')
 awk '$1 == "deb" && $2 == "bookworm" && $3 == "main" && $4 !~ /^cdrom:/ { print $4; exit }' \

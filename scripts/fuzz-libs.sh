@@ -34,6 +34,7 @@ cp -r "$zlib" "$cache/build/zlib"
 (cd "$cache/build/zlib" && ./configure --static --prefix="$prefix" && make -j "$(nproc)" libz.a &&
   make install) >"$cache/build/zlib.log" 2>&1 ||
   { tail -n 20 "$cache/build/zlib.log" >&2; exit 1; }
+# shellcheck disable=SC2015  # either step failing shows the log
 cmake -S "$libpng" -B "$cache/build/libpng" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_INSTALL_PREFIX="$prefix" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" \

@@ -25,6 +25,7 @@ echo "-- windows"
 home=/media/ming/游戏
 if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null &&
   [[ $out != /usr/* && $out != /media/* ]]; then
+  # shellcheck disable=SC2016  # the script in quotes expands its own arguments
   unshare --mount --propagation private bash -euo pipefail -c '
     stage=$1 work=$2 out=$3 home=$4 samples=$5 root=$6
     # Changes to /usr land in the work folder; the file type database takes the sprite type, as

@@ -5,6 +5,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+echo "== style"
+scripts/check-style.sh
+
 jobs=$(nproc)
 for preset in release asan; do
   echo "== $preset build"

@@ -25,7 +25,8 @@ if [ ! -s "$work/display" ]; then
   cat "$work/xvfb.log" >&2
   exit 1
 fi
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY QT_QPA_PLATFORM=xcb
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 openbox --sm-disable 2>"$work/openbox.log" &
 wm=$!

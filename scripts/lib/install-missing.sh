@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts: install_missing PACKAGE... installs those of the Debian packages that are
 # not installed yet (as root, or through sudo), after one apt-get update.
 install_missing() {

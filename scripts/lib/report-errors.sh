@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced first by every script of the project:
 #   source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 # Turns on errexit, nounset and pipefail, and reports the command that stops the script with a

@@ -47,6 +47,7 @@ check missing-link "names other.md, which does not exist" \
 check readme-without-picture "does not open with the picture" sed -i '3d' README.md
 check readme-without-english "does not link the English guide" \
   sed -i 's/(docs\/guide.en.md)//' README.md
+# shellcheck disable=SC2016  # sed's own $ (the last line)
 check other-sections "different sections" sed -i '$a ## 又一节' docs/guide.zh-CN.md
 check other-pictures "different pictures" \
   sh -c 'touch docs/images/b.png && echo "![b](images/b.png)" >>docs/guide.en.md'

@@ -20,6 +20,7 @@ if mount -t tmpfs -o size=1m,mode=0700 vistel-full-disk "$disk" 2>/dev/null; the
   # A drive is added to a prefix made already; a new one would take the folder for its own.
   [ -e "$prefix/system.reg" ] || "$here/wine-run.sh" wineboot --init >/dev/null 2>&1
   ln -sfn "$disk" "$prefix/dosdevices/t:"
+  # shellcheck disable=SC1003  # a drive's root: T and a backslash
   export VISTEL_FULL_DISK='T:\'
 else
   echo "The full-disk cases skip: mounting a tmpfs was refused (it needs root)."
