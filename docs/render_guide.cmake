@@ -1,4 +1,5 @@
-# Renders one guide from Markdown to a page of HTML that stands alone beside its images/ folder:
+# Renders one page of the guide or the reference from Markdown to a page of HTML that stands alone
+# beside its images/ folder:
 #   cmake -DCMARK_GFM=... -DSOURCE=guide.en.md -DOUTPUT=guide.en.html -DLANGUAGE=en -P render_guide.cmake
 execute_process(
   COMMAND ${CMARK_GFM} --extension table --extension autolink --to html ${SOURCE}
@@ -7,8 +8,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmark-gfm could not render ${SOURCE}")
 endif()
 
-# The other language's guide is a page beside this one.
-string(REGEX REPLACE "href=\"(guide\\.[A-Za-z-]+)\\.md" "href=\"\\1.html" body "${body}")
+# The other pages, the other language's and the guide's or the reference's, lie beside this one.
+string(REGEX REPLACE "href=\"((guide|reference)\\.[A-Za-z-]+)\\.md" "href=\"\\1.html" body
+       "${body}")
 
 file(STRINGS ${SOURCE} heading LIMIT_COUNT 1 REGEX "^# ")
 string(REGEX REPLACE "^# " "" title "${heading}")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a staging folder and checks what was installed: desktop entry,
-# metainfo, file type, icons, preset lookup, manual pages, the user guide and shell completion.
+# metainfo, file type, icons, preset lookup, manual pages, the user guide and reference pages
+# and shell completion.
 #   scripts/check-install.sh [BUILD_DIR]     (default build/release, already built)
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
@@ -67,7 +68,7 @@ for page in vistel wastool; do
   done
 done
 
-echo "-- user guide"
+echo "-- user guide and reference"
 scripts/check-guide.sh docs "$share/doc/vistel"
 
 echo "-- completion"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs scripts/check-guide.sh on a small guide that passes, and on copies of it that each break one
+# Runs scripts/check-guide.sh on small pages that pass, and on copies of them that each break one
 # rule: the check must fail on each, naming the fault.
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/report-errors.sh"
 check=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../check-guide.sh")
@@ -7,22 +7,30 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# The guide that passes: a README opening with the picture, two guides of one shape, one picture.
+# The pages that pass: a README opening with the picture and linking the four pages, a guide and a
+# reference of one shape in each language, linked both ways, one picture and one engine snippet.
 good=$work/good
-mkdir -p "$good/docs/images" "$good/html/images"
-printf '# V\n\n![main](docs/images/main.png)\n\n[中文](docs/guide.zh-CN.md) [en](docs/guide.en.md)\n' \
-  >"$good/README.md"
-printf '# 说明\n\n[English](guide.en.md)\n\n## 主窗口\n\n![主窗口](images/main.png)\n' \
-  >"$good/docs/guide.zh-CN.md"
-printf '# Guide\n\n[中文](guide.zh-CN.md)\n\n## Main window\n\n![main](images/main.png)\n' \
-  >"$good/docs/guide.en.md"
+mkdir -p "$good/docs/images" "$good/html/images" "$good/tests/engines/snippets"
+other() { if [ "$1" = en ]; then echo zh-CN; else echo en; fi; }
+printf '# V\n\n![main](docs/images/main.png)\n\n' >"$good/README.md"
+for page in guide reference; do
+  echo "[中文](docs/$page.zh-CN.md) [en](docs/$page.en.md)" >>"$good/README.md"
+done
+echo 'export const key = 1; // the key point' >"$good/tests/engines/snippets/a.js"
 touch "$good/docs/images/main.png" "$good/html/images/main.png"
 for language in zh-CN en; do
-  printf '<h1>x</h1><a href="guide.%s.html">x</a><img src="images/main.png">\n' \
-    "$([ $language = en ] && echo zh-CN || echo en)" >"$good/html/guide.$language.html"
+  printf '# Guide\n\n[x](guide.%s.md) [x](reference.%s.md)\n\n## Main\n\n![m](images/main.png)\n' \
+    "$(other $language)" $language >"$good/docs/guide.$language.md"
+  printf '# Reference\n\n[x](reference.%s.md) [x](guide.%s.md)\n\n## Engines\n\n```js\n%s\n```\n' \
+    "$(other $language)" $language "$(cat "$good/tests/engines/snippets/a.js")" \
+    >"$good/docs/reference.$language.md"
+  for page in guide reference; do
+    printf '<h1>x</h1><a href="%s.%s.html">x</a><img src="images/main.png">\n' $page \
+      "$(other $language)" >"$good/html/$page.$language.html"
+  done
 done
 
-# check NAME WANTED COMMAND...: COMMAND breaks a copy of the good guide in the current folder;
+# check NAME WANTED COMMAND...: COMMAND breaks a copy of the good pages in the current folder;
 # WANTED is a piece of the message the check must fail with, or "" where it must pass.
 check() {
   local name=$1 wanted=$2 status=0
@@ -41,18 +49,41 @@ check() {
 }
 
 check passes "" true
+check picture-of-the-references "" sh -c 'touch docs/images/b.png &&
+  for f in docs/reference.*.md; do echo "![b](images/b.png)" >>"$f"; done'
 check missing-picture "names images/main.png, which does not exist" rm docs/images/main.png
 check missing-link "names other.md, which does not exist" \
   sed -i 's/(guide.en.md)/(other.md)/' docs/guide.zh-CN.md
+check reference-missing-link "reference.en.md names other.md, which does not exist" \
+  sed -i 's/(guide.en.md)/(other.md)/' docs/reference.en.md
 check readme-without-picture "does not open with the picture" sed -i '3d' README.md
 check readme-without-english "does not link the English guide" \
   sed -i 's/(docs\/guide.en.md)//' README.md
+check readme-without-reference "does not link the Chinese reference" \
+  sed -i 's/(docs\/reference.zh-CN.md)//' README.md
 # shellcheck disable=SC2016  # sed's own $ (the last line)
-check other-sections "different sections" sed -i '$a ## 又一节' docs/guide.zh-CN.md
-check other-pictures "different pictures" \
+check other-sections "the two guides have different sections" \
+  sed -i '$a ## 又一节' docs/guide.zh-CN.md
+# shellcheck disable=SC2016  # sed's own $ (the last line)
+check other-reference-sections "the two references have different sections" \
+  sed -i '$a ### More' docs/reference.en.md
+check other-pictures "the two guides show different pictures" \
   sh -c 'touch docs/images/b.png && echo "![b](images/b.png)" >>docs/guide.en.md'
-check unused-picture "no guide shows images/extra.png" touch docs/images/extra.png
+check other-reference-pictures "the two references show different pictures" \
+  sh -c 'touch docs/images/b.png && echo "![b](images/b.png)" >>docs/reference.zh-CN.md'
+check unused-picture "no page shows images/extra.png" touch docs/images/extra.png
+check guide-without-reference "guide.en.md does not link reference.en.md" \
+  sed -i 's/(reference.en.md)//' docs/guide.en.md
+check reference-without-guide "reference.zh-CN.md does not link guide.zh-CN.md" \
+  sed -i 's/(guide.zh-CN.md)//' docs/reference.zh-CN.md
+check snippet-changed "reference.zh-CN.md does not show a.js as its file holds it" \
+  sed -i 's/1;/2;/' tests/engines/snippets/a.js
+check snippet-copy-changed "reference.en.md does not show a.js as its file holds it" \
+  sed -i 's/the key point/the key/' docs/reference.en.md
+check snippet-not-shown "does not show b.js as its file holds it" \
+  sh -c 'echo "export const b = 2;" >tests/engines/snippets/b.js'
 check page-not-rendered "guide.en.html was not rendered" rm html/guide.en.html
+check reference-not-rendered "reference.zh-CN.html was not rendered" rm html/reference.zh-CN.html
 check page-links-markdown "still links a Markdown file" \
   sed -i 's/guide.en.html/guide.en.md/' html/guide.zh-CN.html
 check page-picture-not-installed "names images/main.png, which is not beside it" \

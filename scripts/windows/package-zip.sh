@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Lays out the portable program from the Windows build folder BUILD and packs it as
 # OUT/vistel-VERSION-win64.zip: the two programs, every DLL and Qt plugin they load (checked by
-# stage-runtime.sh), Qt's Chinese translation, the preset folders, the user guide in both
-# languages (guide/), the licences and README.txt.
+# stage-runtime.sh), Qt's Chinese translation, the preset folders, the user guide and the user
+# reference in both languages (guide/), the licences and README.txt.
 # Prints the layout folder, which the installer is made from.
 #   scripts/windows/package-zip.sh BUILD OUT
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/report-errors.sh"
@@ -20,12 +20,15 @@ cp "$build/bin/vistel.exe" "$build/bin/wastool.exe" "$layout/"
 cp -r "$build/bin/梦幻调色板" "$build/bin/大话调色板" "$layout/"
 bash "$here/stage-runtime.sh" "$layout" "$VISTEL_WINDOWS_LIBRARIES"
 
-# The user guide, rendered as the Linux build renders it, beside its pictures.
+# The user guide and the reference, rendered as the Linux build renders them, beside their
+# pictures.
 mkdir -p "$layout/guide"
-for language in zh-CN en; do
-  cmake -DCMARK_GFM="$(command -v cmark-gfm)" -DSOURCE="$root/docs/guide.$language.md" \
-    -DOUTPUT="$layout/guide/guide.$language.html" -DLANGUAGE="$language" \
-    -P "$root/docs/render_guide.cmake"
+for page in guide reference; do
+  for language in zh-CN en; do
+    cmake -DCMARK_GFM="$(command -v cmark-gfm)" -DSOURCE="$root/docs/$page.$language.md" \
+      -DOUTPUT="$layout/guide/$page.$language.html" -DLANGUAGE="$language" \
+      -P "$root/docs/render_guide.cmake"
+  done
 done
 cp -r "$root/docs/images" "$layout/guide/"
 

@@ -1,5 +1,5 @@
-// Runs the README's snippets in the page and reads back what each frame draws; the page is
-// loaded afresh for every case.
+// Runs the snippets, which the user reference shows as they are, in the page and reads back what
+// each frame draws; the page is loaded afresh for every case.
 import * as phaserAseprite from './snippets/phaser-aseprite.js';
 import * as phaserAtlas from './snippets/phaser-atlas.js';
 import * as pixiAseprite from './snippets/pixi-aseprite.js';
