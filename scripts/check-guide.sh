@@ -61,7 +61,7 @@ shape() { grep -oE '^#+ ' "$1" | tr -d ' ' | tr '\n' ' '; }
 pictures() { grep -oP '!\[[^]]*\]\(\K[^)]+' "$1" || true; }
 for name in guide reference; do
   first=$docs/$name.${languages[0]}.md second=$docs/$name.${languages[1]}.md
-  [ -f "$first" ] && [ -f "$second" ] || continue
+  if [ ! -f "$first" ] || [ ! -f "$second" ]; then continue; fi
   [ "$(shape "$first")" = "$(shape "$second")" ] || fail "the two ${name}s have different sections"
   diff <(pictures "$first") <(pictures "$second") >/dev/null ||
     fail "the two ${name}s show different pictures"

@@ -21,6 +21,7 @@ touch "$good/docs/images/main.png" "$good/html/images/main.png"
 for language in zh-CN en; do
   printf '# Guide\n\n[x](guide.%s.md) [x](reference.%s.md)\n\n## Main\n\n![m](images/main.png)\n' \
     "$(other $language)" $language >"$good/docs/guide.$language.md"
+  # shellcheck disable=SC2016  # Markdown's backquotes, not the shell's
   printf '# Reference\n\n[x](reference.%s.md) [x](guide.%s.md)\n\n## Engines\n\n```js\n%s\n```\n' \
     "$(other $language)" $language "$(cat "$good/tests/engines/snippets/a.js")" \
     >"$good/docs/reference.$language.md"
@@ -49,6 +50,7 @@ check() {
 }
 
 check passes "" true
+# shellcheck disable=SC2016  # the inner shell expands its own $f
 check picture-of-the-references "" sh -c 'touch docs/images/b.png &&
   for f in docs/reference.*.md; do echo "![b](images/b.png)" >>"$f"; done'
 check missing-picture "names images/main.png, which does not exist" rm docs/images/main.png
