@@ -1,6 +1,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/command_line.h"
@@ -10,7 +11,7 @@
 #include "viewer/command_line.h"
 #include "viewer/desktop_shell.h"
 #include "viewer/global.h"
-#include "viewer/windows.h"
+#include "viewer/viewer_session.h"
 
 // The viewer state comes first and goes first; the application and its windows live in between.
 // The one optional argument is a file to open; nothing else is read at start or written at the end.
@@ -18,7 +19,6 @@ int main(int argc, char** argv) {
   RemoveTemporariesOnSignals();
   const TCommandLine commandLine = ReadCommandLine(CommandLineArguments(argc, argv));
   auto viewerState = std::make_unique<TMyGlobal>();
-  MyGlobal = viewerState.get();
 
   // The toolkit sees no arguments of its own.
   int toolkitArgc = 1;
@@ -27,15 +27,8 @@ int main(int argc, char** argv) {
   TApplication application(toolkitArgc, toolkitArgv);
   if (const std::optional<int> status = RefuseUnfitCommandLine(commandLine)) return *status;
   TDesktopShell shell;
-  const std::unique_ptr<TWindows> windows = CreateWindows();
-
-  MyGlobal->AttachShell(&shell);
-  MyGlobal->AttachSurface(Form1);
+  const TViewerSession session(std::move(viewerState), shell);
   Form1->show();
   if (commandLine.File) OpenWhenStarted(*commandLine.File);
-  const int result = application.exec();
-
-  MyGlobal = nullptr;
-  viewerState.reset();
-  return result;
+  return application.exec();
 }

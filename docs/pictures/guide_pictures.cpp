@@ -28,6 +28,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "palette/WDialog.h"
@@ -44,7 +45,7 @@
 #include "viewer/about.h"
 #include "viewer/desktop_shell.h"
 #include "viewer/global.h"
-#include "viewer/windows.h"
+#include "viewer/viewer_session.h"
 
 namespace {
 
@@ -266,15 +267,12 @@ int main(int argc, char** argv) {
 
   // Start-up as the program does it.
   auto viewerState = std::make_unique<TMyGlobal>();
-  MyGlobal = viewerState.get();
   int toolkitArgc = 1;
   char name[] = "vistel";
   char* toolkitArgv[] = {name, nullptr};
   TApplication application(toolkitArgc, toolkitArgv);
   TDesktopShell shell;
-  const std::unique_ptr<TWindows> windows = CreateWindows();
-  MyGlobal->AttachShell(&shell);
-  MyGlobal->AttachSurface(Form1);
+  const TViewerSession session(std::move(viewerState), shell);
 
   TPictures pictures(folder);
   if (!pictures.WindowManager().WaitUntilRunning(kWaitMs)) Fail("no window manager");
@@ -282,11 +280,5 @@ int main(int argc, char** argv) {
   QTimer::singleShot(kWholeRunMs, [] { Fail("the pictures took too long"); });
   Form1->show();
   pictures.Next();
-  const int result = application.exec();
-
-  MyGlobal->AttachSurface(nullptr);
-  MyGlobal->AttachShell(nullptr);
-  MyGlobal = nullptr;
-  viewerState.reset();
-  return result;
+  return application.exec();
 }

@@ -93,10 +93,7 @@ void TPaletteWindowsTest::SetUp() {
   file.close();
 
   // As at start-up: the five windows exist before any file is loaded.
-  viewerState_ = std::make_unique<TMyGlobal>();
-  MyGlobal = viewerState_.get();
-  windows_ = CreateWindows();
-  MyGlobal->AttachSurface(Form1);
+  session_ = std::make_unique<TViewerSession>(std::make_unique<TMyGlobal>(), shell_);
   Form1->show();
   MyGlobal->OpenFile(spritePath_);
   ASSERT_TRUE(MyGlobal->GetLoaded());
@@ -106,12 +103,7 @@ void TPaletteWindowsTest::SetUp() {
   }
 }
 
-void TPaletteWindowsTest::TearDown() {
-  MyGlobal->AttachSurface(nullptr);
-  windows_.reset();
-  viewerState_.reset();
-  MyGlobal = nullptr;
-}
+void TPaletteWindowsTest::TearDown() { session_.reset(); }
 
 TPalette TPaletteWindowsTest::Working() {
   TPalette palette{};

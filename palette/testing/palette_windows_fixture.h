@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's five windows, made as at start-up, with a loaded sprite of two frames.
+// The program's five windows, made as at start-up with the desktop shell, with a loaded sprite of
+// two frames.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,9 @@
 #include "palette/preset_file.h"
 #include "sprite/was.h"
 #include "ui/testing/modal_answerer.h"
+#include "viewer/desktop_shell.h"
 #include "viewer/global.h"
-#include "viewer/windows.h"
+#include "viewer/viewer_session.h"
 
 // Entry i has red i % 32, green (7 i) % 64 and blue 31 - i % 32, so every channel varies.
 TPalette MixedPalette();
@@ -57,6 +59,6 @@ class TPaletteWindowsTest : public testing::Test {
 
   QTemporaryDir temp_;
   std::string spritePath_;
-  std::unique_ptr<TMyGlobal> viewerState_;
-  std::unique_ptr<TWindows> windows_;
+  TDesktopShell shell_;
+  std::unique_ptr<TViewerSession> session_;
 };

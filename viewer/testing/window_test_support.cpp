@@ -8,11 +8,7 @@
 
 void WindowTest::SetUp() {
   ASSERT_TRUE(folder_.isValid());
-  viewerState_ = std::make_unique<TMyGlobal>();
-  MyGlobal = viewerState_.get();
-  windows_ = CreateWindows();
-  MyGlobal->AttachShell(&shell_);
-  MyGlobal->AttachSurface(Form1);
+  session_ = std::make_unique<TViewerSession>(std::make_unique<TMyGlobal>(), shell_);
   Form1->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1));
 }
@@ -21,11 +17,7 @@ void WindowTest::TearDown() {
   EXPECT_TRUE(answerer_.Unexpected().isEmpty())
       << "unanswered: " << answerer_.Unexpected().join(" | ").toStdString();
   EXPECT_EQ(answerer_.Pending(), 0) << "answers for windows that never opened";
-  MyGlobal->AttachSurface(nullptr);
-  MyGlobal->AttachShell(nullptr);
-  windows_.reset();
-  MyGlobal = nullptr;
-  viewerState_.reset();
+  session_.reset();
 }
 
 std::string WindowTest::WriteFile(const std::string& name, const std::string& bytes) {

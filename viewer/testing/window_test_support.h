@@ -11,10 +11,11 @@
 #include "viewer/about.h"
 #include "viewer/desktop_shell.h"
 #include "viewer/global.h"
-#include "viewer/windows.h"
+#include "viewer/viewer_session.h"
 
-// Start-up as the program does it: the viewer state, then the windows created hidden, then the
-// main window shown. Modal windows are answered from answerer_; one without an answer fails.
+// Start-up as the program does it: the viewer session with the desktop shell, then the main
+// window shown; the end too. Modal windows are answered from answerer_; one without an answer
+// fails.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -27,6 +28,5 @@ class WindowTest : public ::testing::Test {
   QTemporaryDir folder_;
   TModalAnswerer answerer_;
   TDesktopShell shell_;
-  std::unique_ptr<TMyGlobal> viewerState_;
-  std::unique_ptr<TWindows> windows_;
+  std::unique_ptr<TViewerSession> session_;
 };
