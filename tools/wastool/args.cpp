@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 
 bool TParsedArgs::Has(std::string_view name) const {
   return std::any_of(options_.begin(), options_.end(),
@@ -21,12 +22,34 @@ std::vector<std::string> TParsedArgs::Values(std::string_view name) const {
   return values;
 }
 
+const TOption& TParsedArgs::OptionNamed(std::string_view name) const {
+  const auto it = std::find_if(table_.begin(), table_.end(),
+                               [&](const TOption& option) { return option.Name == name; });
+  if (it == table_.end()) throw std::logic_error("no option " + std::string(name));
+  return *it;
+}
+
+std::string TParsedArgs::ValueOrDefault(std::string_view name) const {
+  const auto value = Value(name);
+  return value ? *value : std::string(OptionNamed(name).Default);
+}
+
+std::string TParsedArgs::Choice(std::string_view name) const {
+  const std::span<const std::string_view> words = OptionNamed(name).Values;
+  std::string word = ValueOrDefault(name);
+  if (std::find(words.begin(), words.end(), word) != words.end()) return word;
+  std::string message = std::string(name) + " must be ";
+  for (std::size_t i = 0; i < words.size(); ++i)
+    message += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + std::string(words[i]);
+  throw EUsage(message);
+}
+
 void TParsedArgs::Add(std::string_view name, std::string value) {
   options_.emplace_back(std::string(name), std::move(value));
 }
 
-TParsedArgs ParseArgs(std::span<const std::string> args, std::span<const TOptionDef> defs) {
-  TParsedArgs parsed;
+TParsedArgs ParseArgs(std::span<const std::string> args, std::span<const TOption> options) {
+  TParsedArgs parsed(options);
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -40,18 +63,17 @@ TParsedArgs ParseArgs(std::span<const std::string> args, std::span<const TOption
     }
     const std::size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
     const std::string_view name = std::string_view(arg).substr(0, equals);
-    const auto def = std::find_if(defs.begin(), defs.end(), [&](const TOptionDef& d) {
-      return d.Name == name || (!d.Alias.empty() && d.Alias == name);
-    });
-    if (def == defs.end()) throw EUsage("unknown option " + std::string(name));
-    if (!def->TakesValue) {
+    const auto option = std::find_if(options.begin(), options.end(),
+                                     [&](const TOption& o) { return o.Names(name); });
+    if (option == options.end()) throw EUsage("unknown option " + std::string(name));
+    if (!option->TakesValue()) {
       if (equals != std::string::npos) throw EUsage(std::string(name) + " takes no value");
-      parsed.Add(def->Name, "");
+      parsed.Add(option->Name, "");
     } else if (equals != std::string::npos) {
-      parsed.Add(def->Name, arg.substr(equals + 1));
+      parsed.Add(option->Name, arg.substr(equals + 1));
     } else {
       if (i + 1 == args.size()) throw EUsage(std::string(name) + " needs a value");
-      parsed.Add(def->Name, args[++i]);
+      parsed.Add(option->Name, args[++i]);
     }
   }
   return parsed;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <stdexcept>
 
 #include "exchange/json.h"
 #include "tools/wastool/args.h"
@@ -12,12 +13,16 @@ using namespace wastool_test;
 
 namespace {
 
-constexpr std::array kDefs{Flag("--json"), Valued("--output", "-o"), Valued("--pick")};
+constexpr std::array kOptions{
+    TOption{.Name = "--json"},
+    TOption{.Name = "--output", .Alias = "-o", .Argument = {"OUT", "输出"}},
+    TOption{.Name = "--pick", .Argument = {"S:P", "S:P"}},
+};
 
 TEST(TParseArgsTest, TakesEveryFormOfOptionAndKeepsRepeatsInOrder) {
   const std::vector<std::string> args = {"a.was",  "--json", "-o", "x.png", "--pick=0:1",
                                          "--pick", "2:3",    "--", "--json"};
-  const TParsedArgs parsed = ParseArgs(args, kDefs);
+  const TParsedArgs parsed = ParseArgs(args, kOptions);
   EXPECT_TRUE(parsed.Has("--json"));
   EXPECT_EQ(parsed.Value("--output"), "x.png");
   EXPECT_EQ(parsed.Values("--pick"), (std::vector<std::string>{"0:1", "2:3"}));
@@ -30,7 +35,46 @@ TEST(TParseArgsTest, RefusesWhatDoesNotFit) {
       {"--bogus"}, {"-o"}, {"--json=1"}, {"x", "--pick"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(args.front());
-    EXPECT_THROW(ParseArgs(args, kDefs), EUsage);
+    EXPECT_THROW(ParseArgs(args, kOptions), EUsage);
+  }
+}
+
+constexpr std::array<std::string_view, 2> kTwo{"gpl", "hex"};
+constexpr std::array<std::string_view, 3> kThree{"a", "b", "c"};
+
+TEST(TParseArgsTest, TakesDefaultsAndWordsFromTheTable) {
+  static constexpr std::array kTable{
+      TOption{.Name = "--format", .Values = kTwo, .Default = "gpl"},
+      TOption{.Name = "--mode", .Values = kThree, .Default = "a"},
+      TOption{.Name = "--scale", .Argument = {"K", "K"}, .Default = "1"},
+      TOption{.Name = "--key", .Argument = {"X,Y", "X,Y"}},
+  };
+  const std::vector<std::string> none;
+  const TParsedArgs defaults = ParseArgs(none, kTable);
+  EXPECT_EQ(defaults.ValueOrDefault("--scale"), "1");
+  EXPECT_EQ(defaults.ValueOrDefault("--key"), "");
+  EXPECT_EQ(defaults.Choice("--format"), "gpl");
+  EXPECT_THROW(defaults.ValueOrDefault("--bogus"), std::logic_error);
+
+  const std::vector<std::string> given = {"--scale", "3", "--format=hex", "--mode", "c"};
+  const TParsedArgs parsed = ParseArgs(given, kTable);
+  EXPECT_EQ(parsed.ValueOrDefault("--scale"), "3");
+  EXPECT_EQ(parsed.Choice("--format"), "hex");
+  EXPECT_EQ(parsed.Choice("--mode"), "c");
+
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{"--format", "act"}, "--format must be gpl or hex"},
+      {{"--mode", "d"}, "--mode must be a, b or c"},
+  };
+  for (const auto& [args, message] : wrong) {
+    SCOPED_TRACE(message);
+    const TParsedArgs words = ParseArgs(args, kTable);
+    try {
+      words.Choice(args.front());
+      ADD_FAILURE() << "no error";
+    } catch (const EUsage& error) {
+      EXPECT_EQ(std::string(error.what()), message);
+    }
   }
 }
 

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <charconv>
 #include <cstdio>
@@ -99,7 +98,7 @@ int RunAnim(const TParsedArgs& args, TToolContext& context) {
   options.Gif = extension == ".gif";
   options.Scale = ScaleOf(args);
   options.Background = BackgroundOf(args);
-  const std::string sprite = args.Value("--sprite").value_or("0");
+  const std::string sprite = args.ValueOrDefault("--sprite");
   options.AllSprites = sprite == "all";
   if (!options.AllSprites)
     options.Sprite = static_cast<int>(ParseInteger(sprite, 0, 0xFFFF, "--sprite"));
@@ -139,13 +138,10 @@ int RunAnim(const TParsedArgs& args, TToolContext& context) {
   });
 }
 
-constexpr std::array kAnimOptions{Valued("--sprite"), kScaleOption, Valued("--bg"), kOutputOption,
-                                  kJobsOption};
-
 }  // namespace
 
 const TCommand kAnimCommand{
-    "anim", "write one sprite's frames as an animated WebP or GIF",
+    kAnimTable, "write one sprite's frames as an animated WebP or GIF",
     "usage: wastool anim [--sprite S|all] [--scale K] [--bg RRGGBB] [-j N] -o OUT PATH\n"
     "\n"
     "Writes the frames of one sprite as an endlessly looping animation at 100 ms a frame, each\n"
@@ -159,14 +155,5 @@ const TCommand kAnimCommand{
     "\n"
     "A GIF frame holds at most 255 colours and one transparent entry. A frame of more colours\n"
     "is reduced to a fixed palette of 6 levels of red, 7 of green and 6 of blue, each pixel\n"
-    "taking the nearest level of each channel (no dithering).\n"
-    "\n"
-    "  --sprite S   the sprite (default 0); \"all\" writes one file a sprite, named after OUT\n"
-    "               with the sprite in hexadecimal (walk.gif gives walk0.gif, walk1.gif, ...)\n"
-    "  --scale K    enlarge K times (1 to 16), repeating pixels\n"
-    "  --bg RRGGBB  blend over this colour, as the viewer's stage does; without it, pixels of\n"
-    "               alpha 0 stay transparent (and in a GIF, all others are opaque)\n"
-    "  -j, --jobs N workers for the frames (and, with --sprite all, the sprites) of the file\n"
-    "               (default: one per core)\n"
-    "  -o, --output OUT\n",
-    kAnimOptions, RunAnim};
+    "taking the nearest level of each channel (no dithering).\n",
+    "", RunAnim};

@@ -1,4 +1,3 @@
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -86,10 +85,8 @@ void ExportImages(const TWasFile& document, const std::string& base, int scale,
 }
 
 TSheetDataFormat DataFormatOf(const TParsedArgs& args) {
-  const std::string format = args.Value("--data-format").value_or("aseprite");
-  if (format == "aseprite") return TSheetDataFormat::Aseprite;
-  if (format == "atlas") return TSheetDataFormat::Atlas;
-  throw EUsage("--data-format must be aseprite or atlas");
+  return args.Choice("--data-format") == "atlas" ? TSheetDataFormat::Atlas
+                                                 : TSheetDataFormat::Aseprite;
 }
 
 // Larger pages than this are refused by the output size check anyway.
@@ -100,10 +97,9 @@ constexpr long long kMaxPageSize = 1 << 30;
 TSheetRequest SheetRequestOf(const TParsedArgs& args, const std::vector<TInputFile>& inputs) {
   TSheetRequest request{args.Has("--trim"), 0, ScaleOf(args), args.Value("--data"),
                         DataFormatOf(args)};
-  if (const auto padding = args.Value("--padding"))
-    request.Padding = static_cast<int>(ParseInteger(*padding, 0, kMaxSheetPadding, "--padding"));
-  if (const auto maxSize = args.Value("--max-size"))
-    request.MaxSize = ParseInteger(*maxSize, 0, kMaxPageSize, "--max-size");
+  request.Padding = static_cast<int>(
+      ParseInteger(args.ValueOrDefault("--padding"), 0, kMaxSheetPadding, "--padding"));
+  request.MaxSize = ParseInteger(args.ValueOrDefault("--max-size"), 0, kMaxPageSize, "--max-size");
   if (args.Has("--data-format") && !request.Data) throw EUsage("--data-format goes with --data");
   if (!args.Has("--sheet")) {
     if (request.Trim || request.Data || args.Has("--padding") || args.Has("--max-size"))
@@ -145,57 +141,25 @@ int RunPng(const TParsedArgs& args, TToolContext& context) {
                           });
 }
 
-constexpr std::array kTgaOptions{kJobsOption};
-constexpr std::array kPngOptions{Valued("--out"),         Flag("--sheet"),      Valued("--data"),
-                                 Valued("--data-format"), Valued("--max-size"), Flag("--trim"),
-                                 Valued("--padding"),     kScaleOption,         kJobsOption};
-
 }  // namespace
 
 const TCommand kTgaCommand{
-    "tga", "export every image as a 32-bit TGA file, as the viewer does",
+    kTgaTable, "export every image as a 32-bit TGA file, as the viewer does",
     "usage: wastool tga [-j N] PATH...\n"
     "\n"
     "Writes every image of each sprite file beside it as a 32-bit TGA file with alpha, named\n"
-    "after the file, the sprite in hexadecimal and the frame in three digits (hero0000.tga).\n"
-    "\n"
-    "  -j, --jobs N workers (default: one per core); with fewer files than workers, the\n"
-    "               images of a file are shared out too, with the same files as one worker\n",
-    kTgaOptions, RunTga};
+    "after the file, the sprite in hexadecimal and the frame in three digits (hero0000.tga).\n",
+    "", RunTga};
 
 const TCommand kPngCommand{
-    "png", "export every image (or one sheet a file) as a PNG file",
+    kPngTable, "export every image (or one sheet a file) as a PNG file",
     "usage: wastool png [--out DIR] [--sheet [--data FILE.json [--data-format aseprite|atlas]]\n"
     "                   [--trim] [--padding N] [--max-size N]] [--scale K] [-j N] PATH...\n"
     "\n"
     "Writes every image of each sprite file as a PNG file with alpha, with the same pixels\n"
     "and names as the TGA export (hero0000.png). Each file takes the smallest colour type\n"
     "that holds its pixels exactly: a palette (with transparency) for at most 256 colours,\n"
-    "grey where every pixel is grey, RGBA otherwise.\n"
-    "\n"
-    "  --out DIR    write into DIR (keeping the layout below a folder argument) instead of\n"
-    "               beside each sprite file\n"
-    "  --sheet      one PNG a file instead (hero.png): sprites as rows, frames as columns\n"
-    "  --data FILE  with --sheet and one sprite file: also write FILE, the sheet described in\n"
-    "               JSON that game engines read; the sheet and FILE take their names only\n"
-    "               once both are complete\n"
-    "  --data-format aseprite|atlas\n"
-    "               the form of the data file: \"aseprite\" (default), the \"json-array\" that\n"
-    "               Aseprite writes, for Phaser's load.aseprite and anims.createFromAseprite;\n"
-    "               \"atlas\", the \"json-hash\" form with animations, for Phaser's load.atlas\n"
-    "               and PixiJS's Assets.load\n"
-    "  --trim       with --sheet: cut each cell to the image's drawn pixels (an image with\n"
-    "               none keeps a 1 x 1 transparent cell); rows stay one sprite each\n"
-    "  --padding N  with --sheet: N transparent pixels between cells (0 to 64, default 0)\n"
-    "  --max-size N with --sheet: no page wider or taller than N pixels (default 4096, what\n"
-    "               many phones' GPUs can hold; 0 for no limit). A sprite's cells wrap onto\n"
-    "               more rows where a row would be wider, and the sprites go on onto further\n"
-    "               pages where a page would be taller; a sprite never spans two pages, and one\n"
-    "               that does not fit a page is an error that names it\n"
-    "  --scale K    enlarge K times (1 to 16), repeating pixels\n"
-    "  -j, --jobs N workers (default: one per core); with fewer files than workers, the\n"
-    "               images of a file are shared out too, with the same files as one worker\n"
-    "\n"
+    "grey where every pixel is grey, RGBA otherwise.\n",
     "The data file lists the cells in sheet order, each with its rectangle in the sheet\n"
     "(frame), its place in the common frame (spriteSourceSize, within sourceSize), 100 ms,\n"
     "and the header's key point as a share of sourceSize (pivot and anchor, from 0 to 1 inside\n"
@@ -237,4 +201,4 @@ const TCommand kPngCommand{
     "  {\"frames\": {\"hero_0_0\": {\"frame\": ..., \"anchor\": ..., \"duration\": 100}, ...},\n"
     "   \"animations\": {\"hero_0\": [\"hero_0_0\", \"hero_0_1\", \"hero_0_2\"], ...},\n"
     "   \"meta\": {\"app\": \"wastool\", ..., \"scale\": \"1\"}}\n",
-    kPngOptions, RunPng};
+    RunPng};

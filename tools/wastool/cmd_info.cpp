@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "exchange/json.h"
@@ -100,18 +99,12 @@ int RunInfo(const TParsedArgs& args, TToolContext& context) {
   return status;
 }
 
-constexpr std::array kInfoOptions{Flag("--json"), Flag("--images"), kJobsOption};
-
 }  // namespace
 
 const TCommand kInfoCommand{
-    "info", "describe sprite files",
+    kInfoTable, "describe sprite files",
     "usage: wastool info [--json] [--images] [-j N] PATH...\n"
     "\n"
     "Prints, for each sprite file, its header size, sprite and frame counts, the common frame's\n"
-    "size and key point, the number of images and how many slots hold no image.\n"
-    "\n"
-    "  --json       one JSON array with an object per file (an invalid file gets \"error\")\n"
-    "  --images     also each image's key point and size\n"
-    "  -j, --jobs N files processed at once (default: one per core)\n",
-    kInfoOptions, RunInfo};
+    "size and key point, the number of images and how many slots hold no image.\n",
+    "", RunInfo};

@@ -1,4 +1,3 @@
-#include <array>
 #include <atomic>
 #include <filesystem>
 #include <set>
@@ -180,14 +179,10 @@ int RunPack(const TParsedArgs& args, TToolContext& context) {
   return kExitOk;
 }
 
-constexpr std::array kPackOptions{kOutputOption,    kJobsOption,     Valued("--base"),
-                                  Flag("--dither"), Flag("--force"), Valued("--grid"),
-                                  Valued("--key")};
-
 }  // namespace
 
 const TCommand kPackCommand{
-    "pack", "make a sprite file from an unpacked folder, or from frame PNG files",
+    kPackTable, "make a sprite file from an unpacked folder, or from frame PNG files",
     "usage: wastool pack [--base FILE] [--dither] [--force] [-j N] -o OUT DIR\n"
     "       wastool pack --grid SPRITESxFRAMES --key X,Y [--dither] [--force] -o OUT FRAME.png...\n"
     "\n"
@@ -203,18 +198,5 @@ const TCommand kPackCommand{
     "The second form makes a new sprite from frames of one size, sprite by sprite, all sharing\n"
     "one palette: their colours exactly when there are at most 256, otherwise the best 256\n"
     "that libimagequant finds. Each image is cut to its drawn pixels and keyed so that it lies\n"
-    "where it was on its frame, whose key point is X,Y.\n"
-    "\n"
-    "  --base FILE  the file that was unpacked: images left as they were keep their bytes,\n"
-    "               and pixels that still show their cell keep it, palette index included;\n"
-    "               once an image changed, the records are laid out afresh in slot order\n"
-    "  --grid SxF   S sprites of F frames each, from S x F frame PNG files\n"
-    "  --key X,Y    the common frame's key point (with --grid)\n"
-    "  --dither     diffuse the error of colours that the palette lacks over their neighbours\n"
-    "  --force      replace OUT if it exists\n"
-    "  -j, --jobs N images read at once from a folder (default: one per core); whatever N,\n"
-    "               what they hold at once stays within 1 GiB (or a quarter of the memory,\n"
-    "               if less): a worker waits until its image fits, and one image larger than\n"
-    "               that is read alone\n"
-    "  -o, --output OUT\n",
-    kPackOptions, RunPack};
+    "where it was on its frame, whose key point is X,Y.\n",
+    "", RunPack};

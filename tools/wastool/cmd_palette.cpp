@@ -1,4 +1,3 @@
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -66,8 +65,7 @@ int RunRecolor(const TParsedArgs& args, TToolContext& context) {
 }
 
 int RunPalette(const TParsedArgs& args, TToolContext& context) {
-  const std::string format = args.Value("--format").value_or("gpl");
-  if (format != "gpl" && format != "hex") throw EUsage("--format must be gpl or hex");
+  const std::string format = args.Choice("--format");
   const std::string path = SinglePathOf(args);
 
   return ProcessOneFile(path, context, [&](std::string& out) {
@@ -93,35 +91,21 @@ int RunPalette(const TParsedArgs& args, TToolContext& context) {
   });
 }
 
-constexpr std::array kRecolorOptions{Valued("--preset"), Valued("--pick"), Flag("--force"),
-                                     kOutputOption};
-constexpr std::array kPaletteOptions{Valued("--format")};
-
 }  // namespace
 
 const TCommand kRecolorCommand{
-    "recolor", "recolour a sprite file with the presets of a .wpal file",
+    kRecolorTable, "recolour a sprite file with the presets of a .wpal file",
     "usage: wastool recolor --preset FILE.wpal [--pick SEGMENT:PRESET]... [--force] -o OUT PATH\n"
     "\n"
     "Starting from the file's original palette, recolours every segment of the preset file,\n"
     "in order, with its preset 0 or the one picked, as the palette tuner does (coefficients\n"
     "limited to 0 to 512 like its sliders), and saves the sprite as OUT. Only the palette\n"
-    "bytes differ.\n"
-    "\n"
-    "  --preset FILE   the .wpal preset file; a relative path that names no file from here\n"
-    "                  is looked up beside the program, then in the installed data folder\n"
-    "                  (--preset 梦幻调色板/四段换色.wpal works from any folder)\n"
-    "  --pick S:P      preset P for segment S (both counted from 0); may be repeated\n"
-    "  --force         replace OUT even if it exists (or is PATH itself)\n"
-    "  -o, --output OUT\n",
-    kRecolorOptions, RunRecolor};
+    "bytes differ.\n",
+    "", RunRecolor};
 
-const TCommand kPaletteCommand{
-    "palette", "print a sprite file's palette as a GIMP palette or hex words",
-    "usage: wastool palette [--format gpl|hex] PATH\n"
-    "\n"
-    "Prints the palette saved in the file on standard output.\n"
-    "\n"
-    "  --format gpl    a GIMP palette: 256 lines \"R G B<tab>index\" (default)\n"
-    "  --format hex    256 lines of four hexadecimal digits, the RGB565 words\n",
-    kPaletteOptions, RunPalette};
+const TCommand kPaletteCommand{kPaletteTable,
+                               "print a sprite file's palette as a GIMP palette or hex words",
+                               "usage: wastool palette [--format gpl|hex] PATH\n"
+                               "\n"
+                               "Prints the palette saved in the file on standard output.\n",
+                               "", RunPalette};

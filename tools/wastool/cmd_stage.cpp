@@ -1,4 +1,3 @@
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -16,8 +15,7 @@ int RunStage(const TParsedArgs& args, TToolContext& context) {
   const std::string output = OutputOf(args);
   const std::string extension = LowerExtension(output);
   if (extension != ".png" && extension != ".ppm") throw EUsage("-o OUT must end in .png or .ppm");
-  const auto frameText = args.Value("--frame");
-  const long long frame = frameText ? ParseInteger(*frameText, 0, INT64_MAX, "--frame") : 0;
+  const long long frame = ParseInteger(args.ValueOrDefault("--frame"), 0, INT64_MAX, "--frame");
   const int scale = ScaleOf(args);
   const bool dark = args.Has("--dark");
   const std::string path = SinglePathOf(args);
@@ -39,19 +37,12 @@ int RunStage(const TParsedArgs& args, TToolContext& context) {
   });
 }
 
-constexpr std::array kStageOptions{Valued("--frame"), Flag("--dark"), kScaleOption, kOutputOption};
-
 }  // namespace
 
 const TCommand kStageCommand{
-    "stage", "write the viewer's 640 x 480 stage for one frame as PNG or PPM",
+    kStageTable, "write the viewer's 640 x 480 stage for one frame as PNG or PPM",
     "usage: wastool stage [--frame N] [--dark] [--scale K] -o OUT PATH\n"
     "\n"
     "Composes the viewer's stage for frame N (default 0, taken modulo the frame count) and\n"
-    "writes it as PNG when OUT ends in .png, as binary PPM when it ends in .ppm.\n"
-    "\n"
-    "  --frame N    the frame every sprite shows\n"
-    "  --dark       the dark checkerboard\n"
-    "  --scale K    enlarge K times (1 to 16), repeating pixels\n"
-    "  -o, --output OUT\n",
-    kStageOptions, RunStage};
+    "writes it as PNG when OUT ends in .png, as binary PPM when it ends in .ppm.\n",
+    "", RunStage};

@@ -1,4 +1,3 @@
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -170,12 +169,10 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
   return status;
 }
 
-constexpr std::array kUnpackOptions{Valued("--out"), Flag("--force"), kJobsOption};
-
 }  // namespace
 
 const TCommand kUnpackCommand{
-    "unpack", "write a sprite file's images as PNG files and the rest as a manifest",
+    kUnpackTable, "write a sprite file's images as PNG files and the rest as a manifest",
     "usage: wastool unpack [--force] [-j N] --out DIR PATH\n"
     "\n"
     "Writes every image of the sprite file as an RGBA PNG file in DIR, named like the TGA\n"
@@ -186,11 +183,5 @@ const TCommand kUnpackCommand{
     "makes a sprite file again. Every file is written under a hidden name and takes its own\n"
     "only once all are complete, the manifest last, so an unpack that fails or is\n"
     "interrupted leaves DIR as it was; two unpacks into one folder at once are refused.\n"
-    "Other PNG files in DIR, which pack would refuse, are named in a warning.\n"
-    "\n"
-    "  --out DIR    the folder to write into (made if needed)\n"
-    "  --force      replace an earlier unpack in DIR (its PNG files are removed first) or\n"
-    "               files of the same names\n"
-    "  -j, --jobs N images written at once (default: one per core); whatever N, what they\n"
-    "               hold at once stays within 1 GiB (or a quarter of the memory, if less)\n",
-    kUnpackOptions, RunUnpack};
+    "Other PNG files in DIR, which pack would refuse, are named in a warning.\n",
+    "", RunUnpack};

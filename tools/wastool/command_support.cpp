@@ -15,13 +15,12 @@ constexpr long long kMaxJobs = 1024;
 }  // namespace
 
 void ApplyJobs(const TParsedArgs& args, TToolContext& context) {
-  if (const auto jobs = args.Value(kJobsOption.Name))
-    context.Jobs = static_cast<unsigned>(ParseInteger(*jobs, 1, kMaxJobs, kJobsOption.Name));
+  if (const auto jobs = args.Value("--jobs"))
+    context.Jobs = static_cast<unsigned>(ParseInteger(*jobs, 1, kMaxJobs, "--jobs"));
 }
 
 int ScaleOf(const TParsedArgs& args) {
-  const auto scale = args.Value(kScaleOption.Name);
-  return scale ? static_cast<int>(ParseInteger(*scale, 1, kMaxScale, kScaleOption.Name)) : 1;
+  return static_cast<int>(ParseInteger(args.ValueOrDefault("--scale"), 1, kMaxScale, "--scale"));
 }
 
 std::vector<TInputFile> InputsOf(const TParsedArgs& args) {
@@ -35,7 +34,7 @@ std::string SinglePathOf(const TParsedArgs& args) {
 }
 
 std::string OutputOf(const TParsedArgs& args) {
-  const auto output = args.Value(kOutputOption.Name);
+  const auto output = args.Value("--output");
   if (!output || output->empty()) throw EUsage("-o OUT is required");
   return *output;
 }

@@ -10,14 +10,9 @@
 #include "tools/wastool/runner.h"
 #include "tools/wastool/tool.h"
 
-// Options shared by several commands.
-inline constexpr TOptionDef kJobsOption = Valued("--jobs", "-j");
-inline constexpr TOptionDef kScaleOption = Valued("--scale");
-inline constexpr TOptionDef kOutputOption = Valued("--output", "-o");
-
 // Takes --jobs into the context.
 void ApplyJobs(const TParsedArgs& args, TToolContext& context);
-// --scale, 1 when not given.
+// --scale, or its default.
 int ScaleOf(const TParsedArgs& args);
 // The sprite files named by the positional arguments; at least one argument is required.
 std::vector<TInputFile> InputsOf(const TParsedArgs& args);

@@ -21,9 +21,9 @@ TEST(TManualPageTest, NamesEveryCommandAndOption) {
   const std::vector<uint8_t> bytes = ReadBytes(WASTOOL_MANUAL_PAGE);
   const std::string page(bytes.begin(), bytes.end());
   for (const TCommand* command : AllCommands()) {
-    SCOPED_TRACE(command->Name);
-    EXPECT_NE(page.find("\n.B " + std::string(command->Name) + " "), std::string::npos);
-    for (const TOptionDef& option : command->Options) {
+    SCOPED_TRACE(command->Name());
+    EXPECT_NE(page.find("\n.B " + std::string(command->Name()) + " "), std::string::npos);
+    for (const TOption& option : command->Table.Options) {
       EXPECT_NE(page.find(InRoff(option.Name)), std::string::npos) << option.Name;
       if (!option.Alias.empty()) {
         EXPECT_NE(page.find(InRoff(option.Alias)), std::string::npos) << option.Alias;

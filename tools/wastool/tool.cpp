@@ -7,6 +7,7 @@
 #include "platform/system_error.h"
 #include "platform/system_memory.h"
 #include "tools/wastool/commands.h"
+#include "tools/wastool/options_help.h"
 #include "tools/wastool/runner.h"
 
 #ifndef WASTOOL_VERSION
@@ -21,13 +22,19 @@ constexpr std::array<const TCommand*, 9> kCommands{
 
 const TCommand* FindCommand(const std::string& name) {
   const auto it = std::find_if(kCommands.begin(), kCommands.end(),
-                               [&](const TCommand* command) { return command->Name == name; });
+                               [&](const TCommand* command) { return command->Name() == name; });
   return it == kCommands.end() ? nullptr : *it;
 }
 
 }  // namespace
 
 std::span<const TCommand* const> AllCommands() { return kCommands; }
+
+std::string HelpText(const TCommand& command) {
+  std::string help = std::string(command.Usage) + '\n' + OptionsHelp(command.Table.Options);
+  if (!command.Notes.empty()) help += '\n' + std::string(command.Notes);
+  return help;
+}
 
 namespace {
 
@@ -39,8 +46,8 @@ void PrintOverview(std::ostream& out) {
          "\n"
          "commands:\n";
   for (const TCommand* command : kCommands) {
-    out << "  " << command->Name << std::string(10 - command->Name.size(), ' ') << command->Summary
-        << '\n';
+    out << "  " << command->Name() << std::string(10 - command->Name().size(), ' ')
+        << command->Summary << '\n';
   }
   out << "\n"
          "wastool help COMMAND (or wastool COMMAND --help) tells more about one command.\n"
@@ -56,7 +63,7 @@ void PrintOverview(std::ostream& out) {
 int Usage(std::ostream& err, const std::string& message, const TCommand* command) {
   err << "wastool: " << message << '\n';
   if (command)
-    err << "Try 'wastool help " << command->Name << "'.\n";
+    err << "Try 'wastool help " << command->Name() << "'.\n";
   else
     err << "Try 'wastool --help'.\n";
   return kExitUsage;
@@ -64,7 +71,7 @@ int Usage(std::ostream& err, const std::string& message, const TCommand* command
 
 bool AsksForHelp(std::span<const std::string> args) {
   return std::any_of(args.begin(), args.end(),
-                     [](const std::string& arg) { return arg == "--help" || arg == "-h"; });
+                     [](const std::string& arg) { return kHelpOption.Names(arg); });
 }
 
 }  // namespace
@@ -78,29 +85,29 @@ int RunWastool(std::span<const std::string> args, TToolContext& context) {
     return kExitUsage;
   }
   const std::string& first = args[0];
-  if (first == "--help" || first == "-h" || (first == "help" && args.size() == 1)) {
+  if (kHelpOption.Names(first) || (first == "help" && args.size() == 1)) {
     PrintOverview(context.Out);
     return kExitOk;
   }
-  if (first == "--version") {
+  if (kVersionOption.Names(first)) {
     context.Out << "wastool " << WASTOOL_VERSION << '\n';
     return kExitOk;
   }
   if (first == "help") {
     const TCommand* command = FindCommand(args[1]);
     if (!command) return Usage(context.Err, "unknown command " + args[1], nullptr);
-    context.Out << command->Help;
+    context.Out << HelpText(*command);
     return kExitOk;
   }
   const TCommand* command = FindCommand(first);
   if (!command) return Usage(context.Err, "unknown command " + first, nullptr);
   const std::span<const std::string> rest = args.subspan(1);
   if (AsksForHelp(rest)) {
-    context.Out << command->Help;
+    context.Out << HelpText(*command);
     return kExitOk;
   }
   try {
-    return command->Run(ParseArgs(rest, command->Options), context);
+    return command->Run(ParseArgs(rest, command->Table.Options), context);
   } catch (const EUsage& error) {
     return Usage(context.Err, error.what(), command);
   } catch (...) {
