@@ -72,16 +72,26 @@ echo "-- user guide and reference"
 scripts/check-guide.sh docs "$share/doc/vistel"
 
 echo "-- completion"
-completed=$(PATH="$stage/bin:$PATH" bash -c '
-  source "$1"
-  COMP_WORDS=(wastool p) COMP_CWORD=1
-  _wastool wastool p wastool
-  printf "%s\n" "${COMPREPLY[@]}"' _ "$share/bash-completion/completions/wastool" | sort)
+# What the installed completion offers for the command line "wastool WORD...", the last word
+# the one completed, one a line in sorted order.
+complete_words() {
+  bash -c '
+    source "$1"
+    shift
+    COMP_WORDS=(wastool "$@") COMP_CWORD=$#
+    _wastool wastool "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$share/bash-completion/completions/wastool" "$@" | sort
+}
+completed=$(complete_words p)
 # Every command of the installed program that starts with p, and nothing else.
 listed=$("$stage/bin/wastool" --help | sed -n '/^commands:$/,/^$/s/^  \(p[a-z-]*\) .*/\1/p' | sort)
 [ "$completed" = "$listed" ] || fail "completion of 'wastool p' gave: $completed"
 for command in png pack palette; do
   grep -qx "$command" <<<"$completed" || fail "completion of 'wastool p' lacks $command"
 done
+# An option of a few words offers each as a word of its own.
+completed=$(complete_words png --data-format '')
+[ "$completed" = "$(printf 'aseprite\natlas')" ] ||
+  fail "completion of 'wastool png --data-format' gave: $completed"
 
 echo "check-install: everything installed checks out"
