@@ -23,6 +23,12 @@ using namespace wastool_test;
 
 namespace {
 
+#ifdef WASTOOL_REFERENCE_DIR
+const std::string kReferenceDir = WASTOOL_REFERENCE_DIR;
+#else
+const std::string kReferenceDir;  // the build makes no manual pages or completion for Windows
+#endif
+
 // What a reference shows of each option of a command: the option's names, and what follows them.
 using TOptionList = std::map<std::string, std::string>;
 // By command; "" for the tool's own options.
@@ -142,14 +148,13 @@ TCompletion AskCompletion(const std::string& script) {
 }
 
 TEST(TReferenceTest, HelpPagesAndCompletionListTheSameOptions) {
-#ifndef WASTOOL_REFERENCE_DIR
-  GTEST_SKIP() << "the build makes no manual pages or completion for Windows";
-#else
+  if (kReferenceDir.empty())
+    GTEST_SKIP() << "the build makes no manual pages or completion for Windows";
   const TCommandOptions english = TableOptions(TLanguage::English);
   const TCommandOptions chinese = TableOptions(TLanguage::Chinese);
   const TCommandOptions help = HelpOptions();
-  const TCommandOptions englishPage = PageOptions(WASTOOL_REFERENCE_DIR "/wastool.1");
-  const TCommandOptions chinesePage = PageOptions(WASTOOL_REFERENCE_DIR "/zh_CN/wastool.1");
+  const TCommandOptions englishPage = PageOptions(kReferenceDir + "/wastool.1");
+  const TCommandOptions chinesePage = PageOptions(kReferenceDir + "/zh_CN/wastool.1");
   for (const auto& [command, options] : english) {
     SCOPED_TRACE(command.empty() ? "the tool's own options" : command);
     if (!command.empty()) {
@@ -168,7 +173,7 @@ TEST(TReferenceTest, HelpPagesAndCompletionListTheSameOptions) {
   TCommandOptions commandsInEnglish = english;
   commandsInEnglish.erase("");
 
-  const TCompletion completion = AskCompletion(WASTOOL_REFERENCE_DIR "/wastool.bash");
+  const TCompletion completion = AskCompletion(kReferenceDir + "/wastool.bash");
   std::string commands;
   for (const TOptionTable* table : AllOptionTables()) commands += std::string(table->Command) + " ";
   EXPECT_EQ(completion.Commands, commands + "help --help -h --version");
@@ -191,7 +196,6 @@ TEST(TReferenceTest, HelpPagesAndCompletionListTheSameOptions) {
     for (const TOption& option : table->Options) ofWords += option.Values.empty() ? 0 : 1;
   EXPECT_EQ(completion.Words.size(), ofWords);
   EXPECT_GE(ofWords, 2u);
-#endif
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/path_text.h"
+
 namespace wastool_test {
 
 std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathOf(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream text;
   text << in.rdbuf();
