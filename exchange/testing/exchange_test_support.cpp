@@ -1,8 +1,12 @@
 #include "exchange/testing/exchange_test_support.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "codecs/testing/png_test_support.h"
+#include "platform/error.h"
+#include "sprite/rgb565.h"
+#include "sprite/was.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +69,90 @@ TWasSource FramesSource(int frames) {
   return source;
 }
 
+TWasSource OpaqueSource() {
+  TWasSource source = FramesSource(4);
+  source.Header = MakeWasHeader(2, 2, 5, 4, 2, 3);
+  for (int i = 0; i < 4; ++i)
+    source.Images[i] = TWasImage{2, 3, 5, 4, std::vector<TWasCell>(20, {32, uint8_t(20 + i)})};
+  return source;
+}
+
+TWasSource ClashingNamesSource() {
+  TWasSource source;
+  source.Header = MakeWasHeader(18, 1001, 4, 4, 0, 0);
+  source.Images.resize(18 * 1001);
+  return source;
+}
+
+TWasSource OversizedCanvasSource() {
+  TWasSource source = FramesSource(2);
+  source.Images[0]->KeyX = -20000;
+  source.Images[1]->KeyY = -20000;
+  return source;
+}
+
+std::vector<TNamedSprite> RoundTripSprites(const std::string& samplesDir) {
+  TWasSource extra = SampleSource();
+  extra.Header = MakeWasHeader(2, 3, 16, 12, 8, 10, 5);
+  extra.ExtraHeader = {1, 2, 3, 0xFE, 0xFF};
+  // Images without pixels of sizes beyond the frame: zero wide and tall, wide and no rows, and
+  // a negative width without rows.
+  TWasSource empty = SampleSource();
+  empty.Header = MakeWasHeader(1, 4, 3, 3, 1, 1);
+  empty.Images = {TWasImage{0, 0, 0, 5, {}}, TWasImage{0, 0, 7, 0, {}}, TWasImage{2, 2, -4, 0, {}},
+                  TWasImage{1, 1, 3, 3, std::vector<TWasCell>(9)}};
+  std::vector<TNamedSprite> sprites = {{"sample", EncodeWas(SampleSource())},
+                                       {"extra", EncodeWas(extra)},
+                                       {"empty", EncodeWas(empty)}};
+  for (const char* sample : {"gem_8x8", "single", "ring_12"})
+    sprites.emplace_back(sample, ReadBytes(samplesDir + "/" + sample + ".was"));
+  return sprites;
+}
+
+std::vector<TNamedSprite> LoadableSprites(const std::vector<TNamedSprite>& files) {
+  std::vector<TNamedSprite> loadable;
+  for (const auto& [name, bytes] : files) {
+    TWasFile document;
+    try {
+      document.LoadFromMemory(bytes, name);
+    } catch (const Exception&) {
+      continue;
+    }
+    loadable.emplace_back(name, bytes);
+  }
+  return loadable;
+}
+
+TRaster32 ExportKindFrame(int width, int height, int seed) {
+  TRaster32 frame(width, height);
+  for (int y = 1; y < height - 1; ++y)
+    for (int x = 2; x < width - 2; ++x) {
+      const int k = x * 7 + y * 13 + seed * 31;
+      const uint8_t alpha = static_cast<uint8_t>(k % 3 == 0 ? 0 : k % 33);
+      if (alpha == 0) continue;
+      PaintPixel(frame, x, y, static_cast<RGB565>((k % 200) * 0x0821 + 7), ExportedAlpha(alpha));
+    }
+  return frame;
+}
+
+TRaster32 GradientFrame(int side) {
+  TRaster32 frame(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const uint8_t pixel[] = {static_cast<uint8_t>((x + y) * 2), static_cast<uint8_t>(y * 4),
+                               static_cast<uint8_t>(x * 4),
+                               static_cast<uint8_t>(x < 8 ? 20 + 25 * x : 255)};
+      std::copy_n(pixel, 4, frame.Pixel(x, y));
+    }
+  return frame;
+}
+
+void PaintPixel(TRaster32& picture, int x, int y, RGB565 colour, uint8_t alphaByte) {
+  const TColor filled = FilledColor(colour);
+  const uint8_t bytes[] = {filled.B, filled.G, filled.R, alphaByte};
+  std::copy_n(bytes, 4, picture.Pixel(x, y));
+}
+
 std::string WriteSprite(const std::string& path, const TWasSource& source) {
   const std::vector<uint8_t> bytes = EncodeWas(source);
   fs::create_directories(fs::path(path).parent_path());
@@ -77,6 +165,11 @@ std::string WriteSprite(const std::string& path, const TWasSource& source) {
 void WriteText(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace exchange_test

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/box.h"
@@ -23,10 +24,39 @@ TWasSource SampleSource();
 TWasSource OverhangSource();
 // One sprite of n frames, each frame a different single colour square.
 TWasSource FramesSource(int frames);
+// 2 sprites x 2 frames, every image filling the 5 x 4 frame with opaque cells: a sheet whose
+// only transparent pixels are the gaps between cells.
+TWasSource OpaqueSource();
+
+// 18 sprites x 1001 frames, all missing, of which sprite 1 frame 1000 and sprite 17 (11 in
+// hexadecimal) frame 0 would both be named 11000.
+TWasSource ClashingNamesSource();
+// FramesSource(2) with images so far apart that the canvas holding them is too large to write.
+TWasSource OversizedCanvasSource();
+
+// A frame of width x height whose pixels are of the kind the export writes, from at most 200
+// colour words: every alpha byte of the export, transparent pixels all zero, and a transparent
+// border.
+TRaster32 ExportKindFrame(int width, int height, int seed);
+// A frame of far more than 256 colours: ramps of red, green and blue, partial coverage along the
+// left.
+TRaster32 GradientFrame(int side);
+// Sets the pixel at (x, y) to colour as the export fills it, with alphaByte.
+void PaintPixel(TRaster32& picture, int x, int y, RGB565 colour, uint8_t alphaByte);
+
+// A sprite file and its name.
+using TNamedSprite = std::pair<std::string, std::vector<uint8_t>>;
+// The sprites of every round trip of unpack and pack: SampleSource, with extra header bytes,
+// images without pixels of sizes beyond the frame, and the samples in samplesDir.
+std::vector<TNamedSprite> RoundTripSprites(const std::string& samplesDir);
+// The files that load as sprites.
+std::vector<TNamedSprite> LoadableSprites(const std::vector<TNamedSprite>& files);
 
 // Writes the encoded source to path (folders created) and returns path.
 std::string WriteSprite(const std::string& path, const TWasSource& source);
 void WriteText(const std::string& path, const std::string& text);
+// The bytes of the file at path as text; none when it cannot be read.
+std::string ReadText(const std::string& path);
 
 }  // namespace exchange_test
 

@@ -1,214 +1,47 @@
+// png --sheet: the data and sheet files hold the exchange's layout, data and drawing; the options
+// and outputs of sheets, their pages and their failures.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
-#include "exchange/frames.h"
+#include "exchange/json.h"
+#include "exchange/sheet_data.h"
 #include "exchange/sheet_layout.h"
+#include "exchange/testing/sheet_pictures.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/system_promises.h"
 #include "sprite/image_names.h"
 #include "sprite/was.h"
+#include "tools/wastool/sheet_export.h"
 #include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
 
 using namespace wastool_test;
-using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TSheetCase {
-  const char* Name;
-  std::vector<std::string> Options;
-  int Scale;
-  bool Trim;
-};
-
-const TSheetCase kSheetCases[] = {
-    {"whole cells", {}, 1, false},
-    {"trimmed", {"--trim"}, 1, true},
-    {"whole cells, padding and scale", {"--padding", "2", "--scale", "3"}, 3, false},
-    {"trimmed, padding and scale", {"--trim", "--padding", "1", "--scale", "2"}, 2, true},
-};
-
-TBox RectOf(const json& r) {
+TBox RectOf(const TJson& r) {
   return {r.at("x").get<int64_t>(), r.at("y").get<int64_t>(), r.at("w").get<int64_t>(),
           r.at("h").get<int64_t>()};
 }
 
-const char* const kFormats[] = {"aseprite", "atlas"};
+const std::pair<const char*, TSheetDataFormat> kFormats[] = {
+    {"aseprite", TSheetDataFormat::Aseprite}, {"atlas", TSheetDataFormat::Atlas}};
 
-// Every field of both forms, of the right type.
-void ExpectEveryField(const json& frames, const json& meta) {
-  for (const json& frame : frames) {
-    for (const char* rect : {"frame", "spriteSourceSize"})
-      for (const char* field : {"x", "y", "w", "h"})
-        EXPECT_TRUE(frame.at(rect).at(field).is_number_integer()) << rect << "." << field;
-    EXPECT_EQ(frame.at("rotated"), false);
-    EXPECT_TRUE(frame.at("trimmed").is_boolean());
-    EXPECT_TRUE(frame.at("sourceSize").at("w").is_number_integer());
-    EXPECT_TRUE(frame.at("sourceSize").at("h").is_number_integer());
-    EXPECT_EQ(frame.at("pivot"), frame.at("anchor"));
-    EXPECT_EQ(frame.at("duration"), 100);
-  }
-  EXPECT_EQ(meta.at("app"), "wastool");
-  EXPECT_FALSE(meta.at("version").get<std::string>().empty());
-  EXPECT_EQ(meta.at("format"), "RGBA8888");
-  EXPECT_EQ(meta.at("scale"), "1");
-}
-
-// The frames in sheet order, checking that the tags (aseprite) or animations (atlas) name the
-// sprites in order and cover every frame once, in order.
-json FramesInOrder(const json& data, const std::string& format, const std::string& name,
-                   int sprites, int frames) {
-  if (format == "aseprite") {
-    const json& tags = data.at("meta").at("frameTags");
-    EXPECT_EQ(tags.size(), static_cast<std::size_t>(sprites));
-    for (std::size_t s = 0; s < tags.size(); ++s) {
-      EXPECT_EQ(tags[s].at("name"), name + "_" + std::to_string(s));
-      EXPECT_EQ(tags[s].at("from"), s * frames);
-      EXPECT_EQ(tags[s].at("to"), (s + 1) * frames - 1);
-      EXPECT_EQ(tags[s].at("direction"), "forward");
-    }
-    const json& list = data.at("frames");
-    for (std::size_t i = 0; i < list.size(); ++i)
-      EXPECT_EQ(list[i].at("filename"), std::to_string(i));
-    const json& slices = data.at("meta").at("slices");
-    EXPECT_EQ(slices.size(), 1u);
-    EXPECT_EQ(slices[0].at("name"), "key");
-    return list;
-  }
-  EXPECT_FALSE(data.at("meta").contains("frameTags"));
-  const json& animations = data.at("animations");
-  EXPECT_EQ(animations.size(), static_cast<std::size_t>(sprites));
-  json list = json::array();
-  for (int s = 0; s < sprites; ++s) {
-    const std::string direction = name + "_" + std::to_string(s);
-    const json& names = animations.at(direction);
-    EXPECT_EQ(names.size(), static_cast<std::size_t>(frames));
-    for (std::size_t f = 0; f < names.size(); ++f) {
-      EXPECT_EQ(names[f], direction + "_" + std::to_string(f));
-      list.push_back(data.at("frames").at(names[f].get<std::string>()));
-    }
-  }
-  EXPECT_EQ(list.size(), data.at("frames").size());
-  return list;
-}
-
-// The first and last row and column of a trimmed cell each hold a drawn pixel, unless the cell
-// stands for an image with none.
-testing::AssertionResult IsTight(const TRaster32& cell, int scale) {
-  bool top = false, bottom = false, left = false, right = false, any = false;
-  for (int y = 0; y < cell.Height(); ++y)
-    for (int x = 0; x < cell.Width(); ++x) {
-      if (cell.Pixel(x, y)[3] == 0) continue;
-      any = true;
-      top |= y == 0;
-      bottom |= y == cell.Height() - 1;
-      left |= x == 0;
-      right |= x == cell.Width() - 1;
-    }
-  if (!any && cell.Width() == scale && cell.Height() == scale) return testing::AssertionSuccess();
-  if (top && bottom && left && right) return testing::AssertionSuccess();
-  return testing::AssertionFailure()
-         << "a " << cell.Width() << " x " << cell.Height() << " cell with a transparent edge";
-}
-
-// Checks the sheet and data written for the sprite file at path against its TGA files.
-void ExpectSheetGivesBackEveryImage(const std::string& path, const TSheetCase& c,
-                                    const std::string& format) {
-  TWasFile document;
-  document.LoadFromFile(path);
-  const TWasHeader& header = document.GetHeader();
-  const std::string base = ImageBaseName(path);
-  const json data = json::parse(ReadBytes(base + ".json"));
-  const TRaster32 sheet = ReadPng(base + ".png");
-  const std::string name = fs::path(base).filename().string();
-  const json frames = FramesInOrder(data, format, name, header.SpriteCount, header.FrameCount);
-  const json& meta = data.at("meta");
-  ExpectEveryField(frames, meta);
-  EXPECT_EQ(meta.at("image"), name + ".png");
-  EXPECT_EQ(meta.at("size").at("w"), sheet.Width());
-  EXPECT_EQ(meta.at("size").at("h"), sheet.Height());
-  ASSERT_EQ(frames.size(), document.GetImages().size());
-  const bool aseprite = format == "aseprite";
-  const json keys = aseprite ? meta.at("slices")[0].at("keys") : json::array();
-  if (aseprite) {
-    ASSERT_EQ(keys.size(), frames.size());
-  }
-
-  // Which sheet pixels some cell covers; all others must be transparent.
-  std::vector<bool> covered(static_cast<std::size_t>(sheet.Width()) * sheet.Height());
-  TRaster32 tga;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    SCOPED_TRACE("image " + std::to_string(i));
-    const json& frame = frames[i];
-    const TBox cell = RectOf(frame.at("frame"));
-    const TBox placed = RectOf(frame.at("spriteSourceSize"));
-    const int sprite = static_cast<int>(i) / header.FrameCount;
-    const int number = static_cast<int>(i) % header.FrameCount;
-    ASSERT_EQ(cell.Width, placed.Width);
-    ASSERT_EQ(cell.Height, placed.Height);
-    ASSERT_TRUE(cell.X >= 0 && cell.Y >= 0 && cell.X + cell.Width <= sheet.Width() &&
-                cell.Y + cell.Height <= sheet.Height());
-
-    // The cell put at spriteSourceSize on a sourceSize canvas gives the TGA pixels, enlarged.
-    TRaster32 canvas(frame.at("sourceSize").at("w").get<int>(),
-                     frame.at("sourceSize").at("h").get<int>());
-    TRaster32 crop(static_cast<int>(cell.Width), static_cast<int>(cell.Height));
-    for (int y = 0; y < crop.Height(); ++y)
-      for (int x = 0; x < crop.Width(); ++x) {
-        const int64_t sx = cell.X + x, sy = cell.Y + y;
-        std::vector<bool>::reference mark = covered[sy * sheet.Width() + sx];
-        EXPECT_FALSE(mark) << "cells overlap at (" << sx << ", " << sy << ")";
-        mark = true;
-        std::copy_n(sheet.Pixel(static_cast<int>(sx), static_cast<int>(sy)), 4, crop.Pixel(x, y));
-        std::copy_n(crop.Pixel(x, y), 4,
-                    canvas.Pixel(static_cast<int>(placed.X + x), static_cast<int>(placed.Y + y)));
-      }
-    ScaleNearest(ReadTga(TgaImageName(base, sprite, number)), c.Scale, tga);
-    EXPECT_TRUE(SamePixels(tga, canvas));
-    if (c.Trim)
-      EXPECT_TRUE(IsTight(crop, c.Scale));
-    else
-      EXPECT_EQ(frame.at("trimmed"), false);
-
-    // The pivot, a share of sourceSize, puts the header's key point on the frame.
-    const json& size = frame.at("sourceSize");
-    EXPECT_DOUBLE_EQ(frame.at("pivot").at("x").get<double>() * size.at("w").get<double>(),
-                     header.KeyX * c.Scale);
-    EXPECT_DOUBLE_EQ(frame.at("pivot").at("y").get<double>() * size.at("h").get<double>(),
-                     header.KeyY * c.Scale);
-
-    // So does the slice key, in pixels within spriteSourceSize.
-    if (!aseprite) continue;
-    const json& key = keys[i];
-    EXPECT_EQ(key.at("frame"), i);
-    EXPECT_EQ(RectOf(key.at("bounds")), placed);
-    EXPECT_EQ(placed.X + key.at("pivot").at("x").get<int64_t>(), header.KeyX * c.Scale);
-    EXPECT_EQ(placed.Y + key.at("pivot").at("y").get<int64_t>(), header.KeyY * c.Scale);
-  }
-  for (int y = 0; y < sheet.Height(); ++y)
-    for (int x = 0; x < sheet.Width(); ++x) {
-      if (covered[static_cast<std::size_t>(y) * sheet.Width() + x]) continue;
-      ASSERT_EQ(sheet.Pixel(x, y)[3], 0) << "stray pixel at (" << x << ", " << y << ")";
-    }
-}
-
-// 2 sprites x 2 frames, every image filling the 5 x 4 frame with opaque cells: a sheet whose
-// only transparent pixels are the gaps between cells.
-TWasSource OpaqueSource() {
-  TWasSource source = FramesSource(4);
-  source.Header = MakeWasHeader(2, 2, 5, 4, 2, 3);
-  for (int i = 0; i < 4; ++i)
-    source.Images[i] = TWasImage{2, 3, 5, 4, std::vector<TWasCell>(20, {32, uint8_t(20 + i)})};
-  return source;
+// The png command's options for a way to lay out a sheet.
+std::vector<std::string> OptionsOf(const TSheetCase& c) {
+  std::vector<std::string> options;
+  if (c.Trim) options.push_back("--trim");
+  if (c.Padding > 0) options.insert(options.end(), {"--padding", std::to_string(c.Padding)});
+  if (c.Scale > 1) options.insert(options.end(), {"--scale", std::to_string(c.Scale)});
+  return options;
 }
 
 // One sprite file: a sample written at build time, or a fixture made here.
-class TSheetDataTest : public testing::TestWithParam<const char*> {
+class TSheetFilesTest : public testing::TestWithParam<const char*> {
  protected:
   std::string Sprite() {
     const std::string name = GetParam();
@@ -221,23 +54,37 @@ class TSheetDataTest : public testing::TestWithParam<const char*> {
   TTempFolder temp_;
 };
 
-TEST_P(TSheetDataTest, CellsPlacedByTheDataGiveBackEveryImage) {
+TEST_P(TSheetFilesTest, HoldTheDataAndTheSheetOfTheLayout) {
   const std::string path = Sprite();
-  ASSERT_EQ(RunTool({"tga", path}).Status, kExitOk);
-  for (const char* format : kFormats)
-    for (const TSheetCase& c : kSheetCases) {
-      SCOPED_TRACE(std::string(format) + ", " + c.Name);
-      std::vector<std::string> args = {
-          "png", "--sheet", "--data", ImageBaseName(path) + ".json", "--data-format", format};
-      args.insert(args.end(), c.Options.begin(), c.Options.end());
+  TWasFile document;
+  document.LoadFromFile(path);
+  const std::string base = ImageBaseName(path);
+  const std::string name = fs::path(base).filename().string();
+  for (const auto& [formatName, format] : kFormats)
+    for (const TSheetCase& c : SheetCases()) {
+      SCOPED_TRACE(std::string(formatName) + ", " + c.Name);
+      std::vector<std::string> args = {"png",          "--sheet",       "--data",
+                                       base + ".json", "--data-format", formatName};
+      const std::vector<std::string> options = OptionsOf(c);
+      args.insert(args.end(), options.begin(), options.end());
       args.push_back(path);
       const TRunResult run = RunTool(args);
       ASSERT_EQ(run.Status, kExitOk) << run.Err;
-      ExpectSheetGivesBackEveryImage(path, c, format);
+
+      const TSheetPages pages =
+          LayOutSheetPages(document, c.Trim, c.Scale, c.Padding, TSheetRequest{}.MaxSize);
+      ASSERT_EQ(pages.Pages.size(), 1u);
+      const std::string text = ReadText(base + ".json");
+      EXPECT_EQ(TJson::parse(text).at("meta").at("image"), name + ".png");
+      EXPECT_EQ(text, JsonText(SheetData(pages.Pages.front(), document.GetHeader(), name,
+                                         name + ".png", format),
+                               2) +
+                          "\n");
+      EXPECT_TRUE(SamePixels(SheetPicture(document, pages.Pages.front()), ReadPng(base + ".png")));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sprites, TSheetDataTest,
+INSTANTIATE_TEST_SUITE_P(Sprites, TSheetFilesTest,
                          testing::Values("overhang", "opaque", "gem_8x8.was", "single.was",
                                          "ring_12.was"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
@@ -264,7 +111,7 @@ TEST_F(TSheetOptionsTest, TheDataNamesTheSheetFromItsOwnFolder) {
   const TRunResult run = RunTool({"png", "--sheet", "--out", temp_.Path("out"), "--data",
                                   temp_.Path("data/hero.json"), temp_.Path("art")});
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
-  const json data = json::parse(ReadBytes(temp_.Path("data/hero.json")));
+  const TJson data = TJson::parse(ReadBytes(temp_.Path("data/hero.json")));
   EXPECT_EQ(data.at("meta").at("image"), "../out/hero.png");
   EXPECT_TRUE(fs::exists(temp_.Path("out/hero.png")));
 }
@@ -274,7 +121,7 @@ TEST_F(TSheetOptionsTest, ANameThatIsNotUtf8IsKeptWithReplacementCharacters) {
   const std::string path = WriteSprite(temp_.Path("h\xffro.was"), FramesSource(1));
   const TRunResult run = RunTool({"png", "--sheet", "--data", temp_.Path("data.json"), path});
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
-  const json data = json::parse(ReadBytes(temp_.Path("data.json")));
+  const TJson data = TJson::parse(ReadBytes(temp_.Path("data.json")));
   EXPECT_EQ(data.at("meta").at("frameTags")[0].at("name"), "h\uFFFDro_0");
   EXPECT_EQ(data.at("meta").at("image"), "h\uFFFDro.png");
 }
@@ -359,7 +206,7 @@ void ExpectTheSheetNamed(const TTempFolder& temp, const std::string& name) {
   const std::string path = WriteSprite(temp.Path(name + ".was"), FramesSource(1));
   const TRunResult run = RunTool({"png", "--sheet", "--data", temp.Path("data.json"), path});
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
-  const json data = json::parse(ReadBytes(temp.Path("data.json")));
+  const TJson data = TJson::parse(ReadBytes(temp.Path("data.json")));
   EXPECT_EQ(data.at("meta").at("image"), name + ".png");
   if (name == "plain")
     EXPECT_EQ(run.Err, "");
@@ -407,7 +254,7 @@ TEST_F(TSheetOptionsTest, ASheetOfSeveralPagesHoldsTheCellsOfOneAndRemovesEarlie
                 .Status,
             kExitOk);
   const TRaster32 whole = ReadPng(temp_.Path("one/ring_12.png"));
-  const json wholeData = json::parse(ReadBytes(temp_.Path("one/ring_12.json")));
+  const TJson wholeData = TJson::parse(ReadBytes(temp_.Path("one/ring_12.json")));
 
   const std::string out = temp_.Path("out");
   const std::string data = temp_.Path("out/ring_12.json");
@@ -428,22 +275,16 @@ TEST_F(TSheetOptionsTest, ASheetOfSeveralPagesHoldsTheCellsOfOneAndRemovesEarlie
   for (int k = 0; k < 12; ++k) {
     SCOPED_TRACE("page " + std::to_string(k));
     const std::string page = temp_.Path("out/ring_12-" + std::to_string(k));
-    const json pageData = json::parse(ReadBytes(page + ".json"));
+    const TJson pageData = TJson::parse(ReadBytes(page + ".json"));
     const TRaster32 sheet = ReadPng(page + ".png");
     EXPECT_EQ(pageData.at("meta").at("image"), "ring_12-" + std::to_string(k) + ".png");
     EXPECT_EQ(pageData.at("meta").at("size").at("w"), sheet.Width());
     EXPECT_LE(sheet.Width(), 188);
     EXPECT_LE(sheet.Height(), 188);
-    const json& tags = pageData.at("meta").at("frameTags");
-    ASSERT_EQ(tags.size(), 1u);
-    EXPECT_EQ(tags[0].at("name"), "ring_12_" + std::to_string(k));
-    EXPECT_EQ(tags[0].at("from"), 0);
-    EXPECT_EQ(tags[0].at("to"), 3);
     ASSERT_EQ(pageData.at("frames").size(), 4u);
     for (int f = 0; f < 4; ++f) {
-      const json& frame = pageData.at("frames")[f];
-      const json& same = wholeData.at("frames")[4 * k + f];
-      EXPECT_EQ(frame.at("spriteSourceSize"), same.at("spriteSourceSize"));
+      const TJson& frame = pageData.at("frames")[f];
+      const TJson& same = wholeData.at("frames")[4 * k + f];
       EXPECT_EQ(Block(sheet, RectOf(frame.at("frame"))), Block(whole, RectOf(same.at("frame"))))
           << "frame " << f;
     }

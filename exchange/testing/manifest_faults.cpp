@@ -1,0 +1,66 @@
+#include "exchange/testing/manifest_faults.h"
+
+#include "exchange/json.h"
+
+namespace exchange_test {
+
+namespace {
+
+// The manifest's text edited as JSON.
+std::function<std::string(const std::string&)> EditJson(std::function<void(TJson&)> edit) {
+  return [edit](const std::string& text) {
+    TJson json = TJson::parse(text);
+    edit(json);
+    return json.dump();
+  };
+}
+
+const TTwiceKey kTwiceKeys[] = {
+    {"\"keyX\": 8,", "\"keyX\": 8, \"keyX\": 9,", "header.keyX"},
+    {"\"frameY\": 5", "\"frameY\": 5, \"frameY\": 5", "canvas.frameY"},
+    {"\"missing\": true", "\"missing\": true, \"missing\": false", "images[4].missing"}};
+
+}  // namespace
+
+std::vector<TManifestFault> ManifestFaults() {
+  return {
+      {"not JSON", [](const std::string&) { return "{\"version\": 1,"; }, "not JSON"},
+      {"no object", [](const std::string&) { return "[1]"; }, "the manifest: needs an object"},
+      {"no frame count", EditJson([](TJson& j) { j["header"].erase("frames"); }),
+       "header.frames: is missing"},
+      {"no sprites", EditJson([](TJson& j) { j["header"]["sprites"] = 0; }),
+       "header.sprites: needs a whole number from 1 to 65535"},
+      {"too many frames", EditJson([](TJson& j) { j["header"]["frames"] = 65536; }),
+       "header.frames: needs a whole number from 1 to 65535"},
+      {"frames as text", EditJson([](TJson& j) { j["header"]["frames"] = "3"; }),
+       "header.frames: needs a whole number from 1 to 65535"},
+      {"short palette", EditJson([](TJson& j) { j["palette"].erase(255); }),
+       "palette: needs a list of 256 entries"},
+      {"palette word", EditJson([](TJson& j) { j["palette"][5] = 65536; }),
+       "palette[5]: needs a whole number from 0 to 65535"},
+      {"extra bytes", EditJson([](TJson& j) { j["header"]["headerSize"] = 14; }),
+       "extraHeader: needs 2 bytes"},
+      {"image count", EditJson([](TJson& j) { j["header"]["frames"] = 2; }),
+       "images: needs a list of 4 entries"},
+      {"image beyond the canvas", EditJson([](TJson& j) { j["images"][3]["x"] = 35; }),
+       "images[3].x: needs a whole number from 0 to 30"},
+      {"image file elsewhere",
+       EditJson([](TJson& j) { j["images"][0]["file"] = "../hero0000.png"; }),
+       "images[0].file: needs the name of a .png file in the manifest's folder"},
+  };
+}
+
+std::span<const TTwiceKey> TwiceKeys() { return kTwiceKeys; }
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+std::string WithUnknownKeys(const std::string& text) {
+  std::string unknown = Replaced(text, "\"version\": 1,", "\"version\": 1, \"comment\": \"mine\",");
+  unknown.insert(unknown.find("\"file\""), "\"tint\": 3, ");
+  return unknown;
+}
+
+}  // namespace exchange_test

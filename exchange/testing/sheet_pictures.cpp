@@ -1,0 +1,27 @@
+#include "exchange/testing/sheet_pictures.h"
+
+#include "exchange/sheet_render.h"
+
+namespace exchange_test {
+
+namespace {
+
+const TSheetCase kSheetCases[] = {
+    {"whole cells", false, 0, 1},
+    {"trimmed", true, 0, 1},
+    {"whole cells, padding and scale", false, 2, 3},
+    {"trimmed, padding and scale", true, 1, 2},
+};
+
+}  // namespace
+
+std::span<const TSheetCase> SheetCases() { return kSheetCases; }
+
+TRaster32 SheetPicture(const TWasFile& document, const TSheetLayout& layout) {
+  TRaster32 sheet(static_cast<int>(layout.Width), static_cast<int>(layout.Height));
+  TSheetLines lines(document, layout, 1);
+  for (int y = 0; y < sheet.Height(); ++y) lines.Line(y, sheet.ScanLine(y));
+  return sheet;
+}
+
+}  // namespace exchange_test
