@@ -17,6 +17,8 @@ namespace codecs_test {
 
 // The bytes of the file at path; none when it cannot be read.
 std::vector<uint8_t> ReadBytes(const std::string& path);
+// The whole file at path as text; fails the test and gives none when it cannot be read.
+std::string ReadText(const std::string& path);
 
 // Reads a PNG file or its bytes as blue, green, red, alpha (fails the test if it cannot).
 TRaster32 ReadPng(const std::string& path);

@@ -167,11 +167,6 @@ void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string ReadText(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
-
 }  // namespace exchange_test
 
 std::ostream& operator<<(std::ostream& out, const TBox& rect) {

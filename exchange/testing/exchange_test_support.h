@@ -55,8 +55,6 @@ std::vector<TNamedSprite> LoadableSprites(const std::vector<TNamedSprite>& files
 // Writes the encoded source to path (folders created) and returns path.
 std::string WriteSprite(const std::string& path, const TWasSource& source);
 void WriteText(const std::string& path, const std::string& text);
-// The bytes of the file at path as text; none when it cannot be read.
-std::string ReadText(const std::string& path);
 
 }  // namespace exchange_test
 

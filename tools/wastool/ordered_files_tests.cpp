@@ -15,11 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
-
 // Files 0 to 29 in three names, file i holding its number; file failing (if any) fails.
 void WriteNumbers(const TTempFolder& temp, int failing, std::vector<std::size_t>& progress) {
   const TFileParts parts{8, [&](std::size_t done, std::size_t total) {

@@ -1,21 +1,8 @@
 #include "tools/wastool/testing/manual_text.h"
 
-#include <fstream>
 #include <regex>
-#include <sstream>
-#include <stdexcept>
-
-#include "platform/path_text.h"
 
 namespace wastool_test {
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(PathOf(path), std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

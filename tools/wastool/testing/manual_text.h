@@ -12,9 +12,6 @@
 
 namespace wastool_test {
 
-// The whole of a text file.
-std::string ReadText(const std::string& path);
-
 // The lines of text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 
