@@ -9,7 +9,7 @@
 #include "codecs/gif_frame_plan.h"
 #include "codecs/image_writers.h"
 #include "platform/error.h"
-#include "platform/pixel_word.h"
+#include "raster/pixel_word.h"
 
 namespace {
 

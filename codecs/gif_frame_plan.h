@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/box.h"
+#include "raster/box.h"
 
 // The frames of a GIF as the smallest changes that keep every shown picture exact. A picture is
 // one value a pixel: 0 for transparent, otherwise an opaque colour (any other value).

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 // PNG of a raster, replacing the contents of out (its capacity is reused), with alpha as it is
 // (not premultiplied): in the smallest colour type that holds its pixels exactly, or as 8-bit

@@ -1,6 +1,6 @@
 #include "codecs/png_colours.h"
 
-#include "platform/pixel_word.h"
+#include "raster/pixel_word.h"
 
 namespace {
 

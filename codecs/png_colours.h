@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "codecs/exact_colours.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 // How a PNG holds its pixels.
 enum class TPngColourType { Indexed, Grey, GreyAlpha, Rgb, Rgba };

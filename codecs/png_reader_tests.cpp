@@ -12,8 +12,8 @@
 #include "codecs/testing/png_test_support.h"
 #include "platform/testing/child_process.h"
 #include "platform/testing/error_message.h"
-#include "platform/testing/same_pixels.h"
 #include "platform/testing/system_promises.h"
+#include "raster/testing/same_pixels.h"
 
 using namespace codecs_test;
 

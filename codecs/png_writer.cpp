@@ -9,7 +9,7 @@
 
 #include "codecs/pixel_limit.h"
 #include "platform/error.h"
-#include "platform/pixel_word.h"
+#include "raster/pixel_word.h"
 
 namespace {
 

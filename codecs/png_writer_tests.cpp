@@ -9,7 +9,7 @@
 #include "codecs/image_writers.h"
 #include "codecs/testing/png_test_support.h"
 #include "platform/error.h"
-#include "platform/testing/same_pixels.h"
+#include "raster/testing/same_pixels.h"
 
 using namespace codecs_test;
 

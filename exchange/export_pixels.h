@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/box.h"
-#include "platform/raster.h"
+#include "raster/box.h"
+#include "raster/raster.h"
 #include "sprite/was.h"
 
 // The RGBA drawing (and so every exported image) writes a colour word and a coverage as

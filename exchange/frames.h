@@ -5,8 +5,8 @@
 #include <string>
 
 #include "codecs/pixel_limit.h"
-#include "platform/canvas.h"
-#include "platform/raster.h"
+#include "raster/canvas.h"
+#include "raster/raster.h"
 #include "sprite/was.h"
 
 // The largest enlargement; more would only make blocks, never detail.

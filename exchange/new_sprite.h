@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/box.h"
-#include "platform/raster.h"
+#include "raster/box.h"
+#include "raster/raster.h"
 #include "sprite/was_encoder.h"
 
 // One frame of a new sprite cut to its drawn pixels (coverage above 0): where the cut lies on the

@@ -8,7 +8,7 @@
 
 #include "exchange/manifest.h"
 #include "exchange/palette_match.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 #include "sprite/was.h"
 
 // The image an unpacked image came from, with the palette it was drawn with.

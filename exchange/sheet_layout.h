@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/box.h"
+#include "raster/box.h"
 #include "sprite/was.h"
 
 // Where each image of a sprite file goes in a sprite sheet: sprites as rows, frames as columns,

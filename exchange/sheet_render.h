@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "exchange/sheet_layout.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 #include "sprite/was.h"
 
 // One row of a sprite sheet: the row's cells rendered as the TGA export draws them, cut to their

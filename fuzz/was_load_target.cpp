@@ -15,7 +15,7 @@
 #include "fuzz/fuzz_targets.h"
 #include "platform/byte_reader.h"
 #include "platform/files.h"
-#include "platform/testing/raster_difference.h"
+#include "raster/testing/raster_difference.h"
 #include "sprite/testing/reference_decoder.h"
 #include "sprite/was.h"
 #include "sprite/was_draw.h"

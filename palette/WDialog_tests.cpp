@@ -7,7 +7,7 @@
 #include <QTabBar>
 #include <QTextBoundaryFinder>
 
-#include "palette/testing/palette_windows_fixture.h"
+#include "palette/testing/palette_forms_fixture.h"
 #include "platform/files.h"
 #include "ui/file_list_box.h"
 #include "ui/tab_control.h"

@@ -11,7 +11,7 @@
 
 #include "palette/WDialog.h"
 #include "palette/input.h"
-#include "palette/testing/palette_windows_fixture.h"
+#include "palette/testing/palette_forms_fixture.h"
 #include "platform/error.h"
 #include "ui/edit_box.h"
 #include "ui/file_list_box.h"

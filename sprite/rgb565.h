@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/canvas.h"
+#include "raster/canvas.h"
 
 // A 16-bit colour word: red in bits 15-11, green in bits 10-5, blue in bits 4-0.
 using RGB565 = uint16_t;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/output_file.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 class TWasFile;
 

@@ -9,7 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/output_file.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 #include "sprite/rgb565.h"
 #include "sprite/was_draw_cache.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pixel_word.h"
+#include "raster/pixel_word.h"
 #include "sprite/was.h"
 #include "sprite/was_blend.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/raster.h"
+#include "raster/raster.h"
 #include "sprite/rgb565.h"
 
 class TWasFile;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/pixel_word.h"
+#include "raster/pixel_word.h"
 #include "sprite/was.h"
 #include "sprite/was_blend.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/raster.h"
+#include "raster/raster.h"
 #include "sprite/was.h"
 #include "viewer/shell.h"
 #include "viewer/stage.h"

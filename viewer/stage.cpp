@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/canvas.h"
+#include "raster/canvas.h"
 
 namespace {
 

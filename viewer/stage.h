@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/raster.h"
+#include "raster/raster.h"
 #include "sprite/was.h"
 
 struct TPoint {

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/raster.h"
-#include "platform/testing/same_pixels.h"
+#include "raster/canvas.h"
+#include "raster/raster.h"
+#include "raster/testing/same_pixels.h"
 #include "sprite/testing/fixtures.h"
 #include "sprite/was.h"
 #include "viewer/shell.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 namespace codecs_test {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/box.h"
-#include "platform/raster.h"
-#include "platform/testing/same_pixels.h"
 #include "platform/testing/temp_folder.h"
+#include "raster/box.h"
+#include "raster/raster.h"
+#include "raster/testing/same_pixels.h"
 #include "sprite/was_encoder.h"
 
 namespace exchange_test {

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "exchange/sheet_layout.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 #include "sprite/was.h"
 
 namespace exchange_test {

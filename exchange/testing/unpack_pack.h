@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "exchange/manifest.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 #include "sprite/was.h"
 
 namespace exchange_test {

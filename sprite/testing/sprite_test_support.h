@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/testing/error_message.h"
-#include "platform/testing/same_pixels.h"
+#include "raster/testing/same_pixels.h"
 #include "sprite/testing/fixtures.h"
 #include "sprite/was.h"
 

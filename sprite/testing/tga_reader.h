@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 namespace sprite_test {
 

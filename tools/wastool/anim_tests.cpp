@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/canvas.h"
+#include "raster/canvas.h"
 #include "sprite/was.h"
 #include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 // A display's scale as a fraction: Numerator device pixels for every Denominator logical ones.
 struct TScale {

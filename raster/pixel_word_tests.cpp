@@ -1,4 +1,4 @@
-#include "platform/pixel_word.h"
+#include "raster/pixel_word.h"
 
 #include <gtest/gtest.h>
 

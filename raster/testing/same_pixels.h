@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/raster.h"
-#include "platform/testing/raster_difference.h"
+#include "raster/raster.h"
+#include "raster/testing/raster_difference.h"
 
 // Rasters of one size with the same bytes; otherwise names the first differing pixel.
 template <int N>

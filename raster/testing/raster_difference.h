@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 // Empty when expected and actual have one size and the same bytes, row padding included;
 // otherwise names the size or the first differing pixel with both values (the padding of a row

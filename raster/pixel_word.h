@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/canvas.h"
+#include "raster/canvas.h"
 
 // A raster pixel read as one little-endian word: blue in bits 0-7, green 8-15, red 16-23 and,
 // for a 32-bit pixel, alpha 24-31.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 // A colour given as (red, green, blue); a 24-bit raster stores it as blue, green, red.
 struct TColor {

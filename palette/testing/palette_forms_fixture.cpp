@@ -1,4 +1,4 @@
-#include "palette/testing/palette_windows_fixture.h"
+#include "palette/testing/palette_forms_fixture.h"
 
 #include <QDir>
 #include <QFile>
