@@ -12,7 +12,7 @@ packages=(
   debootstrap librsvg2-bin libglib2.0-bin strace
   cmark-gfm optipng pngquant
   clang libclang-rt-14-dev
-  shellcheck clang-format-14
+  shellcheck clang-format-14 python3
   chromium
 )
 # The engine tests run on any Node 18 or later; Debian's npm conflicts with a Node installed
