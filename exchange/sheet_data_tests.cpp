@@ -199,14 +199,7 @@ void ExpectSheetGivesBackEveryImage(const TWasFile& document, const std::string&
 // One sprite file: a sample written at build time, or a fixture made here.
 class TSheetDataTest : public testing::TestWithParam<const char*> {
  protected:
-  std::string Sprite() {
-    const std::string name = GetParam();
-    if (name == "overhang") return WriteSprite(temp_.Path("overhang.was"), OverhangSource());
-    if (name == "opaque") return WriteSprite(temp_.Path("opaque.was"), OpaqueSource());
-    const std::string path = temp_.Path(name);
-    fs::copy_file(fs::path(EXCHANGE_SAMPLES_DIR) / name, path);
-    return path;
-  }
+  std::string Sprite() { return WriteSheetSprite(temp_, GetParam(), EXCHANGE_SAMPLES_DIR); }
   TTempFolder temp_;
 };
 
@@ -223,9 +216,7 @@ TEST_P(TSheetDataTest, CellsPlacedByTheDataGiveBackEveryImage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sprites, TSheetDataTest,
-                         testing::Values("overhang", "opaque", "gem_8x8.was", "single.was",
-                                         "ring_12.was"),
+INSTANTIATE_TEST_SUITE_P(Sprites, TSheetDataTest, testing::ValuesIn(kSheetSprites),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 TEST(TSheetPagesDataTest, EachPageDescribesOneSpriteWithTheCellsOfTheWholeSheet) {

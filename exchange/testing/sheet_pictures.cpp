@@ -1,6 +1,9 @@
 #include "exchange/testing/sheet_pictures.h"
 
+#include <filesystem>
+
 #include "exchange/sheet_render.h"
+#include "exchange/testing/exchange_test_support.h"
 
 namespace exchange_test {
 
@@ -16,6 +19,15 @@ const TSheetCase kSheetCases[] = {
 }  // namespace
 
 std::span<const TSheetCase> SheetCases() { return kSheetCases; }
+
+std::string WriteSheetSprite(const TTempFolder& temp, const std::string& name,
+                             const std::string& samples) {
+  if (name == "overhang") return WriteSprite(temp.Path("overhang.was"), OverhangSource());
+  if (name == "opaque") return WriteSprite(temp.Path("opaque.was"), OpaqueSource());
+  const std::string path = temp.Path(name);
+  std::filesystem::copy_file(std::filesystem::path(samples) / name, path);
+  return path;
+}
 
 TRaster32 SheetPicture(const TWasFile& document, const TSheetLayout& layout) {
   TRaster32 sheet(static_cast<int>(layout.Width), static_cast<int>(layout.Height));

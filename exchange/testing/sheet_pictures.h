@@ -3,8 +3,10 @@
 // Sheets as the tool writes them, for the tests of the sheet data and of the png command.
 
 #include <span>
+#include <string>
 
 #include "exchange/sheet_layout.h"
+#include "platform/testing/temp_folder.h"
 #include "raster/raster.h"
 #include "sprite/was.h"
 
@@ -19,6 +21,14 @@ struct TSheetCase {
 };
 // Whole cells and trimmed ones, each plain and with padding and scale.
 std::span<const TSheetCase> SheetCases();
+
+// The sprites the sheet tests lay out: two fixtures made here, then the samples.
+inline constexpr const char* kSheetSprites[] = {"overhang", "opaque", "gem_8x8.was", "single.was",
+                                                "ring_12.was"};
+// Writes the sheet sprite of that name into temp (a sample is copied from the folder samples) and
+// gives its path.
+std::string WriteSheetSprite(const TTempFolder& temp, const std::string& name,
+                             const std::string& samples);
 
 // The sheet of layout, drawn from document line by line as the png command writes it.
 TRaster32 SheetPicture(const TWasFile& document, const TSheetLayout& layout);

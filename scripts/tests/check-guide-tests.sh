@@ -5,7 +5,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/report-errors.sh"
 check=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../check-guide.sh")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+run_check() { "$check" "$1/docs" "$1/html"; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/broken-copies.sh"
 
 # The pages that pass: a README opening with the picture and linking the four pages, a guide and a
 # reference of one shape in each language, linked both ways, one picture and one engine snippet.
@@ -30,24 +31,6 @@ for language in zh-CN en; do
       "$(other $language)" >"$good/html/$page.$language.html"
   done
 done
-
-# check NAME WANTED COMMAND...: COMMAND breaks a copy of the good pages in the current folder;
-# WANTED is a piece of the message the check must fail with, or "" where it must pass.
-check() {
-  local name=$1 wanted=$2 status=0
-  shift 2
-  rm -rf "${work:?}/$name" && cp -r "$good" "$work/$name"
-  (cd "$work/$name" && "$@")
-  "$check" "$work/$name/docs" "$work/$name/html" >"$work/$name.out" 2>&1 || status=$?
-  if [ -z "$wanted" ] && [ "$status" -eq 0 ]; then
-    echo "ok   $name"
-  elif [ -n "$wanted" ] && [ "$status" -ne 0 ] && grep -qF -- "$wanted" "$work/$name.out"; then
-    echo "ok   $name"
-  else
-    echo "FAIL $name: status $status, wanted '${wanted:-a pass}': $(cat "$work/$name.out")"
-    failures=$((failures + 1))
-  fi
-}
 
 check passes "" true
 # shellcheck disable=SC2016  # the inner shell expands its own $f
@@ -91,4 +74,4 @@ check page-links-markdown "still links a Markdown file" \
 check page-picture-not-installed "names images/main.png, which is not beside it" \
   rm html/images/main.png
 
-[ "$failures" -eq 0 ] || { echo "$failures case(s) failed" >&2; exit 1; }
+finish

@@ -5,7 +5,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib/report-errors.sh"
 check=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../check-layers.py")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+run_check() { python3 "$check" "$1/targets.txt" "$1/README.md"; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib/broken-copies.sh"
 
 # base (level 1) <- core (level 2) <- app (level 3); core_tests is a test program of core.
 good=$work/good
@@ -31,24 +32,6 @@ core_tests|EXECUTABLE|core|core_tests.cpp|core
 app|EXECUTABLE|app|main.cpp|core;base;Qt6::Widgets
 END
 
-# check NAME WANTED COMMAND...: COMMAND breaks a copy of the good project in the current folder;
-# WANTED is a piece of the message the check must fail with, or "" where it must pass.
-check() {
-  local name=$1 wanted=$2 status=0
-  shift 2
-  rm -rf "${work:?}/$name" && cp -r "$good" "$work/$name"
-  (cd "$work/$name" && "$@")
-  python3 "$check" "$work/$name/targets.txt" "$work/$name/README.md" >"$work/$name.out" 2>&1 ||
-    status=$?
-  if [ -z "$wanted" ] && [ "$status" -eq 0 ]; then
-    echo "ok   $name"
-  elif [ -n "$wanted" ] && [ "$status" -ne 0 ] && grep -qF -- "$wanted" "$work/$name.out"; then
-    echo "ok   $name"
-  else
-    echo "FAIL $name: status $status, wanted '${wanted:-a pass}': $(cat "$work/$name.out")"
-    failures=$((failures + 1))
-  fi
-}
 
 check passes "" true
 check upward-include "base/base.cpp (base): includes core/core.h of core, which base does not link" \
@@ -68,7 +51,4 @@ check unlisted-library "extra: a library target that README.md does not list" \
 check wrong-folder "core: README.md puts it in app/, the build in core/" \
   sed -i 's#(`core/`#(`app/`#' README.md
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures of the layer check's cases failed" >&2
-  exit 1
-fi
+finish

@@ -43,14 +43,7 @@ std::vector<std::string> OptionsOf(const TSheetCase& c) {
 // One sprite file: a sample written at build time, or a fixture made here.
 class TSheetFilesTest : public testing::TestWithParam<const char*> {
  protected:
-  std::string Sprite() {
-    const std::string name = GetParam();
-    if (name == "overhang") return WriteSprite(temp_.Path("overhang.was"), OverhangSource());
-    if (name == "opaque") return WriteSprite(temp_.Path("opaque.was"), OpaqueSource());
-    const std::string path = temp_.Path(name);
-    fs::copy_file(fs::path(WASTOOL_SAMPLES_DIR) / name, path);
-    return path;
-  }
+  std::string Sprite() { return WriteSheetSprite(temp_, GetParam(), WASTOOL_SAMPLES_DIR); }
   TTempFolder temp_;
 };
 
@@ -84,9 +77,7 @@ TEST_P(TSheetFilesTest, HoldTheDataAndTheSheetOfTheLayout) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sprites, TSheetFilesTest,
-                         testing::Values("overhang", "opaque", "gem_8x8.was", "single.was",
-                                         "ring_12.was"),
+INSTANTIATE_TEST_SUITE_P(Sprites, TSheetFilesTest, testing::ValuesIn(kSheetSprites),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 class TSheetOptionsTest : public testing::Test {
