@@ -16,8 +16,6 @@
 #include "tools/wastool/runner.h"
 #include "tools/wastool/sheet_export.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // Each image is one of many new files in its folder.
@@ -54,15 +52,6 @@ int RunTga(const TParsedArgs& args, TToolContext& context) {
 std::string OutputBase(const TInputFile& input, const std::optional<std::string>& folder) {
   return folder ? TextOf(PathOf(*folder) / PathOf(ImageBaseName(input.Relative)))
                 : ImageBaseName(input.Path);
-}
-
-void CreateParentFolder(const std::string& path) {
-  const fs::path parent = PathOf(path).parent_path();
-  if (parent.empty()) return;
-  std::error_code error;
-  fs::create_directories(parent, error);
-  if (error)
-    throw Exception("cannot create the folder \"" + TextOf(parent) + "\": " + error.message());
 }
 
 void ExportImages(const TWasFile& document, const std::string& base, int scale,

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "palette/preset_file.h"
 #include "palette/preset_folders.h"
@@ -43,24 +44,41 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(PathOf(a), PathOf(b), error);
 }
 
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(PathOf(path), error);
+}
+
 int RunRecolor(const TParsedArgs& args, TToolContext& context) {
   const auto presetPath = args.Value("--preset");
   if (!presetPath) throw EUsage("--preset FILE.wpal is required");
   const auto picks = PicksOf(args);
   const bool force = args.Has("--force");
   const std::string output = OutputOf(args);
-  const std::string path = SinglePathOf(args);
+  ApplyJobs(args, context);
+  std::vector<TInputFile> inputs = InputsOf(args);
+  // One file is recoloured into OUT; anything else into the folder OUT, as png --out places its
+  // outputs.
+  const bool intoFolder = args.Positionals().size() > 1 || IsFolder(args.Positionals().front());
+  const auto outputOf = [&](const TInputFile& input) {
+    return intoFolder ? TextOf(PathOf(output) / PathOf(input.Relative)) : output;
+  };
+  RefuseOutputClashes(inputs, outputOf);
 
-  return ProcessOneFile(path, context, [&](std::string&) {
-    if (!force && (FileExists(output) || SameFile(output, path)))
-      throw Exception("\"" + output + "\" exists; give --force to replace it");
+  return ProcessFiles(inputs, context, [&](std::size_t i, std::string&) {
+    CheckInput(inputs[i]);
+    const std::string& path = inputs[i].Path;
+    const std::string target = outputOf(inputs[i]);
+    if (!force && (FileExists(target) || SameFile(target, path)))
+      throw Exception("\"" + target + "\" exists; give --force to replace it");
     const TPresetFile presets = LoadPresets(FindPresetFile(*presetPath));
     TWasFile document;
     LoadSprite(document, path);
     TPalette original;
     document.GetOriginalPalette(original);
     document.SetPalette(Recolour(original, presets, picks));
-    document.SaveToFile(output, force ? TOutputReplace::Allowed : TOutputReplace::Never);
+    if (intoFolder) CreateParentFolder(target);
+    document.SaveToFile(target, force ? TOutputReplace::Allowed : TOutputReplace::Never);
   });
 }
 
@@ -95,12 +113,14 @@ int RunPalette(const TParsedArgs& args, TToolContext& context) {
 
 const TCommand kRecolorCommand{
     kRecolorTable, "recolour a sprite file with the presets of a .wpal file",
-    "usage: wastool recolor --preset FILE.wpal [--pick SEGMENT:PRESET]... [--force] -o OUT PATH\n"
+    "usage: wastool recolor --preset FILE.wpal [--pick SEGMENT:PRESET]... [--force] [-j N]\n"
+    "                       -o OUT PATH...\n"
     "\n"
     "Starting from the file's original palette, recolours every segment of the preset file,\n"
     "in order, with its preset 0 or the one picked, as the palette tuner does (coefficients\n"
     "limited to 0 to 512 like its sliders), and saves the sprite as OUT. Only the palette\n"
-    "bytes differ.\n",
+    "bytes differ. Given a folder or several paths, OUT is a folder: each sprite file is saved\n"
+    "in it under its own name, below the subfolders it lies in under its folder argument.\n",
     "", RunRecolor};
 
 const TCommand kPaletteCommand{kPaletteTable,

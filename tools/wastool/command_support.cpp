@@ -52,6 +52,15 @@ void LoadSprite(TWasFile& document, const std::string& path) {
   }
 }
 
+void CreateParentFolder(const std::string& path) {
+  const std::filesystem::path parent = PathOf(path).parent_path();
+  if (parent.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(parent, error);
+  if (error)
+    throw Exception("cannot create the folder \"" + TextOf(parent) + "\": " + error.message());
+}
+
 std::string LowerExtension(const std::string& path) {
   std::string extension = TextOf(PathOf(path).extension());
   std::transform(extension.begin(), extension.end(), extension.begin(),

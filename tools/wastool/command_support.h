@@ -27,6 +27,9 @@ void LoadSprite(TWasFile& document, const std::string& path);
 // "image 5 (sprite 0, frame 5)" for an error inside image 5.
 std::string DescribeImage(const EWasImageError& error);
 
+// Makes the folder path lies in, and the folders above it, where they do not exist.
+void CreateParentFolder(const std::string& path);
+
 // "name.ext" -> ".ext" in lower case; "" without an extension in the file name.
 std::string LowerExtension(const std::string& path);
 

@@ -145,9 +145,15 @@ constexpr std::array kRecolorOptions{
             .Argument = {"SEGMENT:PRESET", "分段:预设"},
             .Help = {"preset PRESET for segment SEGMENT, both counted from 0; may be repeated",
                      "为分段选用指定的预设（两者都从 0 开始编号）；可以多次给出"}},
-    Force({"replace OUT even if it exists (or is PATH itself)",
+    Force({"replace an output file even if it exists (or is its PATH itself)",
            "输出文件已存在（或者就是输入文件本身）时也替换它"}),
-    Output(kSpriteFileOutput),
+    Jobs({"files recoloured at once (default: one per core)",
+          "同时换色的文件数（默认每个核心一个）"}),
+    Output({"the sprite file to write; given a folder or several paths, the folder to write "
+            "into (made if needed), where each file keeps its name and the subfolders it lies in "
+            "below its folder argument",
+            "要写的精灵文件；给出文件夹或多个路径时，是要写入的文件夹（不存在时会创建），"
+            "每个文件以原来的文件名写在其中，子文件夹结构与文件夹参数下的相同"}),
 };
 
 constexpr std::array<std::string_view, 2> kPaletteFormats{"gpl", "hex"};

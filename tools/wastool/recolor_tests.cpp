@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "palette/preset_file.h"
 #include "platform/byte_reader.h"
 #include "platform/files.h"
@@ -124,6 +127,108 @@ TEST_F(TRecolorTest, PicksAndPresetFilesThatDoNotFitAreRefused) {
     }
     EXPECT_FALSE(std::filesystem::exists(out));
   }
+}
+
+// Every regular file below folder, by its path below it.
+std::vector<std::string> FilesBelow(const std::string& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(PathOf(folder)))
+    if (entry.is_regular_file())
+      files.push_back(TextOf(entry.path().lexically_relative(PathOf(folder))));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A folder of sprites of every extension, in subfolders too, beside a file that is none.
+class TRecolorFolderTest : public TRecolorTest {
+ protected:
+  void SetUp() override {
+    TRecolorTest::SetUp();
+    WriteSprite(folder_ + "/hero.was", SampleSource());
+    WriteSprite(folder_ + "/sub/orc.WAP", FramesSource(2));
+    WriteSprite(folder_ + "/sub/deep/gem.tcp", FramesSource(1));
+    WriteText(folder_ + "/sub/notes.txt", "no sprite");
+  }
+
+  // What recolouring path alone into a file of its own gives.
+  std::vector<uint8_t> RecolouredAlone(const std::string& path) {
+    const std::string out = temp_.Path("alone" + std::to_string(alone_++) + ".was");
+    const TRunResult run =
+        RunTool({"recolor", "--preset", preset_, "--pick", "1:1", "-o", out, path});
+    EXPECT_EQ(run.Status, kExitOk) << run.Err;
+    return ReadBytes(out);
+  }
+
+  std::string folder_ = temp_.Path("sprites");
+  int alone_ = 0;
+};
+
+TEST_F(TRecolorFolderTest, EachFileOfAFolderIsRecolouredAsAloneBelowOut) {
+  const std::string out = temp_.Path("out");
+  const TRunResult run =
+      RunTool({"recolor", "--preset", preset_, "--pick", "1:1", "-j", "2", "-o", out, folder_});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  const std::vector<std::string> names = {"hero.was", "sub/deep/gem.tcp", "sub/orc.WAP"};
+  EXPECT_EQ(FilesBelow(out), names);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> alone = RecolouredAlone(folder_ + "/" + name);
+    EXPECT_EQ(ReadBytes(out + "/" + name), alone);
+    EXPECT_NE(ReadBytes(folder_ + "/" + name), alone);
+  }
+}
+
+TEST_F(TRecolorFolderTest, OutIsTheFileForOneFileAndAFolderOtherwise) {
+  struct TCase {
+    std::vector<std::string> Inputs;
+    std::string Out;
+    // Each output below Out ("" for Out itself) and the input it recolours.
+    std::vector<std::pair<std::string, std::string>> Outputs;
+  };
+  const std::string orc = folder_ + "/sub/orc.WAP", gem = folder_ + "/sub/deep/gem.tcp";
+  const TCase cases[] = {
+      {{orc}, temp_.Path("one.was"), {{"", orc}}},
+      {{folder_ + "/sub/deep"}, temp_.Path("deep"), {{"/gem.tcp", gem}}},
+      {{orc, gem}, temp_.Path("both"), {{"/orc.WAP", orc}, {"/gem.tcp", gem}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Out);
+    std::vector<std::string> args = {"recolor", "--preset", preset_, "--pick", "1:1", "-o", c.Out};
+    args.insert(args.end(), c.Inputs.begin(), c.Inputs.end());
+    const TRunResult run = RunTool(args);
+    ASSERT_EQ(run.Status, kExitOk) << run.Err;
+    for (const auto& [below, input] : c.Outputs)
+      EXPECT_EQ(ReadBytes(c.Out + below), RecolouredAlone(input)) << below;
+  }
+}
+
+TEST_F(TRecolorFolderTest, AnExistingOutputOrAClashIsRefusedAloneWithoutForce) {
+  const std::string out = temp_.Path("out");
+  const std::string taken = out + "/sub/orc.WAP";
+  WriteText(taken, "keep me");
+  const std::vector<std::string> args = {"recolor", "--preset", preset_, "--pick",
+                                         "1:1",     "-o",       out,     folder_};
+  const TRunResult refused = RunTool(args);
+  EXPECT_EQ(refused.Status, kExitFailure);
+  EXPECT_EQ(refused.Err,
+            folder_ + "/sub/orc.WAP: \"" + taken + "\" exists; give --force to replace it\n");
+  EXPECT_EQ(ReadText(taken), "keep me");
+  EXPECT_EQ(FilesBelow(out),
+            (std::vector<std::string>{"hero.was", "sub/deep/gem.tcp", "sub/orc.WAP"}));
+
+  std::vector<std::string> forced = args;
+  forced.insert(forced.begin() + 1, "--force");
+  ASSERT_EQ(RunTool(forced).Status, kExitOk);
+  EXPECT_EQ(ReadBytes(taken), RecolouredAlone(folder_ + "/sub/orc.WAP"));
+
+  // Two files of one name given directly would both be written as out/hero.was.
+  const std::string other = WriteSprite(temp_.Path("other/hero.was"), FramesSource(1));
+  const TRunResult clash =
+      RunTool({"recolor", "--preset", preset_, "--force", "-o", temp_.Path("clash"), path_, other});
+  EXPECT_EQ(clash.Status, kExitFailure);
+  EXPECT_EQ(clash.Err, other + ": its output files would overwrite those of " + path_ + "\n");
+  EXPECT_EQ(FilesBelow(temp_.Path("clash")), std::vector<std::string>{"hero.was"});
 }
 
 // Runs the tool with folder as the working folder.
