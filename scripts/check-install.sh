@@ -73,15 +73,17 @@ scripts/check-guide.sh docs "$share/doc/vistel"
 
 echo "-- completion"
 # What the installed completion offers for the command line "wastool WORD...", the last word
-# the one completed, one a line in sorted order.
-complete_words() {
-  bash -c '
+# the one completed, one a line in the order offered; wastool is the staged one, found on PATH.
+complete_reply() {
+  PATH=$stage/bin:$PATH bash -c '
     source "$1"
     shift
     COMP_WORDS=(wastool "$@") COMP_CWORD=$#
     _wastool wastool "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-    printf "%s\n" "${COMPREPLY[@]}"' _ "$share/bash-completion/completions/wastool" "$@" | sort
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$share/bash-completion/completions/wastool" "$@"
 }
+# The same in sorted order.
+complete_words() { complete_reply "$@" | sort; }
 completed=$(complete_words p)
 # Every command of the installed program that starts with p, and nothing else.
 listed=$("$stage/bin/wastool" --help | sed -n '/^commands:$/,/^$/s/^  \(p[a-z-]*\) .*/\1/p' | sort)
@@ -93,5 +95,19 @@ done
 completed=$(complete_words png --data-format '')
 [ "$completed" = "$(printf 'aseprite\natlas')" ] ||
   fail "completion of 'wastool png --data-format' gave: $completed"
+
+# --preset offers the installed presets by the names it takes from any folder, then the files
+# of the working folder.
+shipped=$(cd "$share/vistel" && printf '%s\n' */*.wpal)
+grep -qx '梦幻调色板/四段换色.wpal' <<<"$shipped" || fail "no shipped preset 梦幻调色板/四段换色.wpal"
+completed=$(cd "$work" && complete_reply recolor --preset '')
+count=$(wc -l <<<"$shipped")
+if [ "$(head -n "$count" <<<"$completed")" != "$shipped" ] ||
+  [ "$(tail -n +"$((count + 1))" <<<"$completed" | sort)" != "$(cd "$work" && ls -A | sort)" ]; then
+  fail "completion of 'wastool recolor --preset' gave: $completed"
+fi
+completed=$(cd "$work" && complete_words recolor --preset 大话)
+[ "$completed" = "$(grep '^大话调色板/' <<<"$shipped" | sort)" ] ||
+  fail "completion of 'wastool recolor --preset 大话' gave: $completed"
 
 echo "check-install: everything installed checks out"
