@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it with apt into a throwaway Debian 12 root made by
-# debootstrap from this machine's own package sources, and runs the installed programs there.
+# debootstrap from this machine's own package sources, and runs the installed programs there:
+# each directly, and the viewer through xdg-open once what the package recommends is installed.
 #   scripts/check-package.sh [BUILD_DIR]    (default build/release, already built)
 # Where no such root can be made (not root, no debootstrap, no bookworm source, no network) it
 # says so and skips. The base root and the packages apt fetched are kept in BUILD_DIR/package-root
@@ -105,6 +106,29 @@ grep -q 'openat(.*"/tmp/gem_8x8.was", O_RDONLY.*= [0-9]' "$cache/vistel.trace" |
   fail "vistel did not open the file it was given"
 ! grep -q 'qm not found' "$cache/vistel.log" || fail "$(grep 'qm not found' "$cache/vistel.log")"
 echo "vistel /tmp/gem_8x8.was ran offscreen for 10 s after reading the file"
+
+echo "-- with what the package recommends, xdg-open hands a sprite to Vistel"
+# The package's own recommendations alone, not theirs: those must do. The session has a display
+# but no desktop environment, so xdg-open looks up the file type and its handler itself; file(1),
+# which it falls back on, is there as on most systems, and takes a sprite for an HP-GL plot.
+recommends=$(dpkg-deb -f "$deb" Recommends | tr -d ',')
+[ -n "$recommends" ] || fail "the package recommends nothing"
+apt_install file "$recommends"
+status=0
+strace -f -qq -e trace=execve,openat -o "$cache/xdg-open.trace" chroot "$root" /usr/bin/env -i \
+  PATH=/usr/bin:/bin HOME=/root DISPLAY=:0 QT_QPA_PLATFORM=offscreen \
+  timeout 10 xdg-open /tmp/gem_8x8.was >"$cache/xdg-open.log" 2>&1 || status=$?
+viewer=$(sed -n 's|^\([0-9]*\) *execve("/usr/bin/vistel", \["[^"]*vistel", "/tmp/gem_8x8.was"\].*= 0$|\1|p' \
+  "$cache/xdg-open.trace" | head -n 1)
+if [ -z "$viewer" ]; then
+  filetype=$(in_root xdg-mime query filetype /tmp/gem_8x8.was 2>&1 || true)
+  fail "xdg-open did not start vistel /tmp/gem_8x8.was (status $status, file type" \
+    "'$filetype'): $(cat "$cache/xdg-open.log")"
+fi
+[ "$status" -eq 124 ] || fail "xdg-open ended with status $status: $(cat "$cache/xdg-open.log")"
+grep -q "^$viewer *openat(.*\"/tmp/gem_8x8.was\", O_RDONLY.*= [0-9]" "$cache/xdg-open.trace" ||
+  fail "the vistel that xdg-open started did not open the file"
+echo "xdg-open /tmp/gem_8x8.was started vistel, which read the file and ran for 10 s"
 
 echo "-- Debian's triggers refresh the file type and desktop databases"
 apt_install shared-mime-info desktop-file-utils
