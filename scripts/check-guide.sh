@@ -3,8 +3,10 @@
 # link that they and the README beside their folder name exists, the README links all four, the
 # two languages of a page keep the same sections and pictures, every picture in docs/images is
 # used, each guide links its reference and back, each engine snippet of tests/engines/snippets is
-# shown in the reference exactly as its file holds it, and each rendered page names only files
-# that lie beside it.
+# shown in the reference exactly as its file holds it, and no page names a file of the source
+# tree, which no package installs. Each rendered page names only files that lie beside it, is
+# titled with its first heading, has an id on every heading and a contents list that links each
+# section and part in order, and every link to an anchor finds it.
 #   scripts/check-guide.sh [DOCS_DIR [HTML_DIR]]
 # DOCS_DIR defaults to docs; HTML_DIR, a folder of rendered and installed pages with their images.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
@@ -36,6 +38,37 @@ js_blocks() {
        inside' "$1"
 }
 
+# The text of a piece of HTML without its tags.
+plain() { sed -e 's/<[^>]*>//g'; }
+# A link's #fragment as the id it names: percent-escapes decoded.
+fragment_id() { printf '%b' "${1//%/\\x}"; }
+
+# A rendered page is titled with its first heading; each section and part (h2, h3) has an id, the
+# contents list links them all in order, and each link to an anchor, here or in a page beside
+# this one, finds it.
+check_rendered_headings() {
+  local page=$1 title heading link target id
+  title=$(grep -oP '<title>\K[^<]*' "$page" || true)
+  heading=$(grep -oP '<h1[^>]*>\K.*(?=</h1>)' "$page" | head -n 1 | plain)
+  if [ -z "$title" ] || [ "$title" != "$heading" ]; then
+    fail "$page is titled '$title', not with its heading '$heading'"
+  fi
+  ! grep -qE '<h[23]>' "$page" || fail "$page has a heading without an id"
+  if ! grep -q '<nav class="contents"' "$page"; then
+    fail "$page has no contents list"
+  elif ! diff <(grep -oP '<h[23] id="\K[^"]+' "$page") \
+    <(sed -n '/<nav class="contents"/,/<\/nav>/p' "$page" | grep -oP 'href="#\K[^"]+' |
+      while read -r link; do fragment_id "$link" && echo; done) >/dev/null; then
+    fail "the contents list of $page does not link each section and part in order"
+  fi
+  while read -r link; do
+    target=${link%%#*}
+    id=$(fragment_id "${link#*#}")
+    [ -n "$target" ] || target=${page##*/}
+    grep -qsF "id=\"$id\"" "$html/$target" || fail "$page links $link, which is no anchor of $target"
+  done < <(grep -oP 'href="\K[^"]*#[^"]+' "$page" | grep -vE '^(https?|mailto):' | sort -u || true)
+}
+
 pages=("$readme")
 for name in guide reference; do
   for language in "${languages[@]}"; do pages+=("$docs/$name.$language.md"); done
@@ -55,6 +88,33 @@ for name in guide reference; do
 done
 head -5 "$readme" | grep -q '!\[[^]]*\](docs/images/main.png)' ||
   fail "the README does not open with the picture of the main window"
+
+# The pages are read where they are installed, without the source tree beside them: they name
+# none of its files or folders (README.md, scripts/..., the build folder).
+folders=(build) files=()
+for entry in "$docs"/../* "$docs"/../.[!.]*; do
+  name=${entry##*/}
+  if [ -d "$entry" ]; then
+    [ "$name" = build ] || folders+=("$name")
+  elif [ -e "$entry" ]; then
+    files+=("$name")
+  fi
+done
+# Where a page names a path, after a space, a backquote, a bracket or a quote.
+names() { grep -qP "(^|[\s\x60(\"])$1" "$2"; }
+for page in "${pages[@]:1}"; do
+  [ -f "$page" ] || continue
+  for folder in "${folders[@]}"; do
+    if names "\Q$folder/\E" "$page"; then
+      fail "$page names $folder/ of the source tree, which no package installs"
+    fi
+  done
+  for file in "${files[@]}"; do
+    if names "\Q$file\E(?![\w.-])" "$page"; then
+      fail "$page names $file of the source tree, which no package installs"
+    fi
+  done
+done
 
 # One page in two languages: the same headings at the same levels, the same pictures in order.
 shape() { grep -oE '^#+ ' "$1" | tr -d ' ' | tr '\n' ' '; }
@@ -99,11 +159,12 @@ if [ -n "$html" ]; then
     for language in "${languages[@]}"; do
       page=$html/$name.$language.html
       [ -f "$page" ] || { fail "$page was not rendered"; continue; }
-      grep -q '<h1>' "$page" || fail "$page has no heading"
+      grep -qE '<h1[ >]' "$page" || fail "$page has no heading"
       ! grep -q '\.md"' "$page" || fail "$page still links a Markdown file"
       while read -r target; do
         [ -e "$html/$target" ] || fail "$page names $target, which is not beside it"
       done < <(html_targets "$page")
+      check_rendered_headings "$page"
     done
   done
 fi

@@ -8,6 +8,31 @@ trap 'rm -rf "$work"' EXIT
 run_check() { "$check" "$1/docs" "$1/html"; }
 source "$(dirname "${BASH_SOURCE[0]}")/lib/broken-copies.sh"
 
+# A rendered page as render_guide.cmake makes it, linking other (a page beside it) and its anchor:
+# titled with its heading, a contents list of its section and part, an id on each heading.
+rendered_page() {
+  cat <<EOF
+<!DOCTYPE html>
+<html><head><title>Vistel 2.0 指南</title></head><body>
+<h1 id="vistel-20-指南">Vistel 2.0 指南</h1>
+<a href="$1.html">x</a> <img src="images/main.png">
+<nav class="contents" aria-label="Contents">
+<p class="contents-title">Contents</p>
+<ul>
+<li><a href="#main">Main</a>
+<ul>
+<li><a href="#%E9%83%A8%E5%88%86">部分</a></li>
+</ul>
+</li>
+</ul>
+</nav>
+<h2 id="main">Main <a class="anchor" href="#main">#</a></h2>
+<h3 id="部分">部分 <a class="anchor" href="#部分">#</a></h3>
+<a href="$1.html#main">x</a>
+</body></html>
+EOF
+}
+
 # The pages that pass: a README opening with the picture and linking the four pages, a guide and a
 # reference of one shape in each language, linked both ways, one picture and one engine snippet.
 good=$work/good
@@ -27,8 +52,7 @@ for language in zh-CN en; do
     "$(other $language)" $language "$(cat "$good/tests/engines/snippets/a.js")" \
     >"$good/docs/reference.$language.md"
   for page in guide reference; do
-    printf '<h1>x</h1><a href="%s.%s.html">x</a><img src="images/main.png">\n' $page \
-      "$(other $language)" >"$good/html/$page.$language.html"
+    rendered_page "$page.$(other $language)" >"$good/html/$page.$language.html"
   done
 done
 
@@ -73,5 +97,25 @@ check page-links-markdown "still links a Markdown file" \
   sed -i 's/guide.en.html/guide.en.md/' html/guide.zh-CN.html
 check page-picture-not-installed "names images/main.png, which is not beside it" \
   rm html/images/main.png
+check title-without-heading-text "is titled 'Vistel 2.0 ', not with its heading 'Vistel 2.0 指南'" \
+  sed -i 's/<title>Vistel 2.0 指南/<title>Vistel 2.0 /' html/guide.zh-CN.html
+check heading-without-id "reference.en.html has a heading without an id" \
+  sed -i 's/<h3 id="部分">/<h3>/' html/reference.en.html
+check no-contents-list "guide.en.html has no contents list" \
+  sed -i '/<nav/,/<\/nav>/d' html/guide.en.html
+check contents-lacks-a-part "contents list of $work/contents-lacks-a-part/html/guide.zh-CN.html" \
+  sed -i '/<li><a href="#%E9/d' html/guide.zh-CN.html
+check contents-out-of-order "does not link each section and part in order" \
+  sed -i 's/<h2 id="main">/<h2 id="first">/; s/<\/body>/<h2 id="main">Main<\/h2><\/body>/' \
+  html/reference.zh-CN.html
+check anchor-missing "reference.zh-CN.html links reference.en.html#main, which is no anchor of" \
+  sed -i 's/id="main"/id="other"/; s/href="#main"/href="#other"/g' html/reference.en.html
+# shellcheck disable=SC2016  # Markdown's backquotes, not the shell's
+check page-names-the-build-folder "guide.en.md names build/ of the source tree" \
+  sh -c 'echo "Run \`cd build/release\`." >>docs/guide.en.md'
+check page-names-the-readme "reference.zh-CN.md names README.md of the source tree" \
+  sh -c 'echo "见 README.md。" >>docs/reference.zh-CN.md'
+check page-names-a-shipped-file-of-a-tree-name "" \
+  sh -c 'touch LICENSE && echo "the zip holds LICENSE.txt" >>docs/guide.en.md'
 
 finish
