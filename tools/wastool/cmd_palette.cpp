@@ -112,7 +112,7 @@ int RunPalette(const TParsedArgs& args, TToolContext& context) {
 }  // namespace
 
 const TCommand kRecolorCommand{
-    kRecolorTable, "recolour a sprite file with the presets of a .wpal file",
+    kRecolorTable, "recolour sprite files with the presets of a .wpal file",
     "usage: wastool recolor --preset FILE.wpal [--pick SEGMENT:PRESET]... [--force] [-j N]\n"
     "                       -o OUT PATH...\n"
     "\n"
