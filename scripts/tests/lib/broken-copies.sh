@@ -9,6 +9,7 @@ failures=0
 check() {
   local name=$1 wanted=$2 status=0
   shift 2
+  # shellcheck disable=SC2154  # work and good are the sourcing test's
   rm -rf "${work:?}/$name" && cp -r "$good" "$work/$name"
   (cd "$work/$name" && "$@")
   run_check "$work/$name" >"$work/$name.out" 2>&1 || status=$?
