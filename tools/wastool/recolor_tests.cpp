@@ -7,6 +7,7 @@
 #include "platform/byte_reader.h"
 #include "platform/files.h"
 #include "platform/path_text.h"
+#include "platform/testing/native_path.h"
 #include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
 
@@ -134,7 +135,7 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
   std::vector<std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(PathOf(folder)))
     if (entry.is_regular_file())
-      files.push_back(TextOf(entry.path().lexically_relative(PathOf(folder))));
+      files.push_back(TextOf(entry.path().lexically_relative(PathOf(folder)).generic_u8string()));
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -211,8 +212,8 @@ TEST_F(TRecolorFolderTest, AnExistingOutputOrAClashIsRefusedAloneWithoutForce) {
                                          "1:1",     "-o",       out,     folder_};
   const TRunResult refused = RunTool(args);
   EXPECT_EQ(refused.Status, kExitFailure);
-  EXPECT_EQ(refused.Err,
-            folder_ + "/sub/orc.WAP: \"" + taken + "\" exists; give --force to replace it\n");
+  EXPECT_EQ(refused.Err, NativePath(folder_ + "/sub/orc.WAP") + ": \"" + NativePath(taken) +
+                             "\" exists; give --force to replace it\n");
   EXPECT_EQ(ReadText(taken), "keep me");
   EXPECT_EQ(FilesBelow(out),
             (std::vector<std::string>{"hero.was", "sub/deep/gem.tcp", "sub/orc.WAP"}));
