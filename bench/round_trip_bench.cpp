@@ -43,7 +43,7 @@ class TBenchSprite {
   // Runs the tool; returns what it wrote on standard error after a failure, else "".
   static std::string Run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    TToolContext context{out, err, false, 0};
+    TToolContext context{out, err, TTerminal::None, 0};
     return RunWastool(args, context) == kExitOk ? "" : err.str();
   }
 

@@ -96,7 +96,7 @@ void RunOn(benchmark::State& state, std::vector<std::string> args, const std::st
       state.ResumeTiming();
     }
     std::ostringstream out, err;
-    TToolContext context{out, err, false, static_cast<unsigned>(state.range(0))};
+    TToolContext context{out, err, TTerminal::None, static_cast<unsigned>(state.range(0))};
     if (RunWastool(args, context) != kExitOk) state.SkipWithError(err.str().c_str());
   }
   state.counters["cores"] = std::thread::hardware_concurrency();

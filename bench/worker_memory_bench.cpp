@@ -38,7 +38,7 @@ struct TFolder {
       source.Images.push_back(TWasImage{0, 0, 1, 1, {TWasCell{32, 1}}});
     WriteWholeFile((Root / "big.was").string(), EncodeWas(source));
     std::ostringstream out, err;
-    TToolContext context{out, err, false, 0};
+    TToolContext context{out, err, TTerminal::None, 0};
     const std::vector<std::string> args = {"unpack", "--out", (Root / "big").string(),
                                            (Root / "big.was").string()};
     if (RunWastool(args, context) != kExitOk) throw std::runtime_error(err.str());
@@ -57,7 +57,7 @@ double PeakMiBOfRun(const std::vector<std::string>& args) {
   const pid_t child = ::fork();
   if (child == 0) {
     std::ostringstream out, err;
-    TToolContext context{out, err, false, 0};
+    TToolContext context{out, err, TTerminal::None, 0};
     ::_exit(RunWastool(args, context));
   }
   int status = 0;

@@ -10,8 +10,16 @@
 // when standard output was closed.
 bool ReopenClosedStandardStreams(int failureStatus);
 
-// Whether standard error shows on a terminal.
-bool StandardErrorIsTerminal();
+// What a stream shows on, for a line drawn again in place.
+enum class TTerminal {
+  None,     // no terminal: a file, a pipe, the null device
+  Plain,    // a terminal that shows escape sequences as text (a console before Windows 10)
+  Escapes,  // a terminal that takes escape sequences
+};
+
+// What standard error shows on. A Windows console is switched to take escape sequences where it
+// has them, and stays so after the run.
+TTerminal StandardErrorTerminal();
 
 // Standard output, checked: the first failed write is kept, and what follows it is dropped. A
 // broken pipe removes the run's temporary files and ends the process quietly with status 141.

@@ -25,4 +25,6 @@ std::string TStandardOutput::Close() {
   return failure_;
 }
 
-bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+TTerminal StandardErrorTerminal() {
+  return ::isatty(STDERR_FILENO) == 1 ? TTerminal::Escapes : TTerminal::None;
+}

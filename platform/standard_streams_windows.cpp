@@ -30,7 +30,14 @@ std::string TStandardOutput::Close() {
   return failure_;
 }
 
-bool StandardErrorIsTerminal() {
+TTerminal StandardErrorTerminal() {
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
   DWORD mode = 0;
-  return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+  // A console that shows '\r' as a character cannot draw a line again.
+  if (::GetConsoleMode(err, &mode) == 0 || (mode & ENABLE_PROCESSED_OUTPUT) == 0)
+    return TTerminal::None;
+  // A console shows escape sequences as text until it is told to take them, which one before
+  // Windows 10 refuses.
+  const DWORD escapes = mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+  return mode == escapes || ::SetConsoleMode(err, escapes) ? TTerminal::Escapes : TTerminal::Plain;
 }

@@ -124,7 +124,7 @@ TEST(TToolTest, HelpVersionAndUsageErrorsHaveTheirExitStatus) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Args.empty() ? "(none)" : c.Args.front() + " " + c.Args.back());
     std::ostringstream out, err;
-    TToolContext context{out, err, false, 0};
+    TToolContext context{out, err, TTerminal::None, 0};
     EXPECT_EQ(RunWastool(c.Args, context), c.Status);
     EXPECT_TRUE(out.str().starts_with(c.OutStart)) << out.str();
     EXPECT_TRUE(err.str().starts_with(c.ErrStart)) << err.str();

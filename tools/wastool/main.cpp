@@ -27,6 +27,6 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::ostream out(&output);
   const std::vector<std::string> args = CommandLineArguments(argc, argv);
-  TToolContext context{out, std::cerr, StandardErrorIsTerminal()};
+  TToolContext context{out, std::cerr, StandardErrorTerminal()};
   return FinishRun(output, std::cerr, RunWastool(args, context));
 }

@@ -49,7 +49,7 @@ std::string CurrentErrorMessage() {
 int ProcessFileParts(
     const std::vector<TInputFile>& inputs, TToolContext& context,
     const std::function<void(std::size_t index, std::string& out, const TFileParts& parts)>& work) {
-  TProgressBar progress(context.Err, inputs.size(), context.ShowProgress);
+  TProgressBar progress(context.Err, inputs.size(), context.Terminal);
   std::mutex progressMutex;
   const unsigned jobs =
       context.Jobs != 0 ? context.Jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -79,6 +79,8 @@ int ProcessFileParts(
         std::lock_guard lock(progressMutex);
         progress.Hide();
         context.Out << result.Out;
+        // On the screen the text comes before the bar drawn again below it.
+        if (progress.Enabled()) context.Out.flush();
         if (!result.Error.empty()) {
           context.Err << result.Error << '\n';
           failed = true;
@@ -90,6 +92,7 @@ int ProcessFileParts(
         std::lock_guard lock(progressMutex);
         progress.Show(done, inputs.size());
       });
+  progress.Hide();
   context.Out.flush();
   return failed ? kExitFailure : kExitOk;
 }

@@ -4,12 +4,14 @@
 #include <span>
 #include <string>
 
+#include "platform/standard_streams.h"
+
 // Where a run of the tool writes, and how it runs.
 struct TToolContext {
   std::ostream& Out;
   std::ostream& Err;
-  bool ShowProgress = false;  // standard error is a terminal
-  unsigned Jobs = 0;          // worker threads; 0 for one per core
+  TTerminal Terminal = TTerminal::None;  // what standard error shows on: a bar only on one
+  unsigned Jobs = 0;                     // worker threads; 0 for one per core
 };
 
 inline constexpr int kExitOk = 0;

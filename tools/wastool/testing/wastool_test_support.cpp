@@ -8,7 +8,7 @@ namespace wastool_test {
 
 TRunResult RunTool(std::vector<std::string> args) {
   std::ostringstream out, err;
-  TToolContext context{out, err, false, 0};
+  TToolContext context{out, err, TTerminal::None, 0};
   TRunResult result;
   result.Status = RunWastool(args, context);
   result.Out = out.str();
