@@ -5,6 +5,7 @@
 
 #include "codecs/testing/png_test_support.h"
 #include "platform/error.h"
+#include "platform/path_text.h"
 #include "sprite/rgb565.h"
 #include "sprite/was.h"
 
@@ -155,16 +156,16 @@ void PaintPixel(TRaster32& picture, int x, int y, RGB565 colour, uint8_t alphaBy
 
 std::string WriteSprite(const std::string& path, const TWasSource& source) {
   const std::vector<uint8_t> bytes = EncodeWas(source);
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary)
+  fs::create_directories(PathOf(path).parent_path());
+  std::ofstream(PathOf(path), std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
 void WriteText(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
+  fs::create_directories(PathOf(path).parent_path());
+  std::ofstream(PathOf(path), std::ios::binary) << text;
 }
 
 }  // namespace exchange_test

@@ -22,6 +22,14 @@ struct TProgramStart {
   // Windows: a console process group of its own, which Ctrl+Break reaches alone and Ctrl+C not at
   // all (elsewhere std::logic_error).
   bool OwnConsoleGroup = false;
+  // Windows: standard output and error go to the console of the test, in place of the files
+  // (elsewhere std::logic_error).
+  bool ConsoleOutputs = false;
+  // Windows: the command line after the program's name as it is typed, quotes and all, in place
+  // of Args (elsewhere std::logic_error).
+  std::string CommandLine = "";
+  // The folder it starts in; "" for the test's own.
+  std::string Folder = "";
 };
 
 // A started program, of the system's own kind.

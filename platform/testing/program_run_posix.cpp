@@ -9,7 +9,8 @@
 #include "platform/testing/program_run.h"
 
 TProcess StartProgram(const std::string& program, const TProgramStart& start) {
-  if (start.OwnConsoleGroup) throw std::logic_error("console process groups are Windows'");
+  if (start.OwnConsoleGroup || start.ConsoleOutputs || !start.CommandLine.empty())
+    throw std::logic_error("consoles and command lines are Windows'");
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& arg : start.Args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -36,6 +37,7 @@ TProcess StartProgram(const std::string& program, const TProgramStart& start) {
     const rlimit limit{*start.FileSizeLimit, *start.FileSizeLimit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
   }
+  if (!start.Folder.empty() && ::chdir(start.Folder.c_str()) != 0) ::_exit(127);
   ::execv(program.c_str(), argv.data());
   ::_exit(127);
 }

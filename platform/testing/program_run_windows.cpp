@@ -27,13 +27,16 @@ std::wstring Quoted(const std::wstring& arg) {
   return quoted + L"\"";
 }
 
-// A handle that the started program inherits, writing to path.
+// A handle that the started program inherits, writing to path: a file made afresh, or the
+// console's screen ("CONOUT$"), which a console's own calls also read.
 HANDLE InheritedOutput(const std::wstring& path) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make " + Utf8Of(path));
+  const bool console = path == L"CONOUT$";
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), console ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                    console ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + Utf8Of(path));
   return handle;
 }
 
@@ -44,9 +47,14 @@ TProcess StartProgram(const std::string& program, const TProgramStart& start) {
     throw std::logic_error("a descriptor or a limit needs a forked child");
   const std::wstring application = WideOf(TextOf(PathOf(program).make_preferred()));
   std::wstring commandLine = Quoted(application);
-  for (const std::string& arg : start.Args) commandLine += L" " + Quoted(WideOf(arg));
-  const HANDLE err = InheritedOutput(WideOf(start.ErrPath));
-  const HANDLE out = InheritedOutput(start.OutPath.empty() ? L"NUL" : WideOf(start.OutPath));
+  if (!start.CommandLine.empty())
+    commandLine += L" " + WideOf(start.CommandLine);
+  else
+    for (const std::string& arg : start.Args) commandLine += L" " + Quoted(WideOf(arg));
+  const HANDLE err = InheritedOutput(start.ConsoleOutputs ? L"CONOUT$" : WideOf(start.ErrPath));
+  const HANDLE out = InheritedOutput(start.ConsoleOutputs    ? L"CONOUT$"
+                                     : start.OutPath.empty() ? L"NUL"
+                                                             : WideOf(start.OutPath));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -56,7 +64,8 @@ TProcess StartProgram(const std::string& program, const TProgramStart& start) {
   PROCESS_INFORMATION started{};
   const bool ok = ::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                    start.OwnConsoleGroup ? CREATE_NEW_PROCESS_GROUP : 0, nullptr,
-                                   nullptr, &startup, &started);
+                                   start.Folder.empty() ? nullptr : WideOf(start.Folder).c_str(),
+                                   &startup, &started);
   ::CloseHandle(out);
   ::CloseHandle(err);
   if (!ok) throw std::runtime_error("cannot start " + program);
