@@ -1,5 +1,5 @@
 #include "platform/command_line.h"
 
-std::vector<std::string> CommandLineArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv + 1, argv + argc);
+std::vector<TCommandArgument> CommandLineArgumentsWithWildcards(int argc, char** argv) {
+  return PlainArguments(std::vector<std::string>(argv + 1, argv + argc));
 }

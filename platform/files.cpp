@@ -1,22 +1,12 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "platform/file_mask.h"
+#include "platform/name_order.h"
 #include "platform/output_file.h"
 #include "platform/path_text.h"
-
-namespace {
-
-// The name with ASCII letters in lower case, as the mask compares them.
-std::string FoldCase(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return name;
-}
-
-}  // namespace
 
 std::string ResolvedPath(const std::string& path) {
   std::error_code error;
@@ -36,9 +26,6 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
     std::string name = TextOf(it->path().filename());
     if (MaskMatches(mask, name)) names.push_back(std::move(name));
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string foldedA = FoldCase(a), foldedB = FoldCase(b);
-    return foldedA != foldedB ? foldedA < foldedB : a < b;
-  });
+  std::sort(names.begin(), names.end(), NameBefore);
   return names;
 }

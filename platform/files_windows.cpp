@@ -3,7 +3,6 @@
 // Windows names its own call ReplaceFile too; here the name is the file layer's.
 #undef ReplaceFile
 
-#include <cctype>
 #include <cerrno>
 
 #include "platform/error.h"
@@ -12,6 +11,7 @@
 #include "platform/output_file.h"
 #include "platform/system_error.h"
 #include "platform/wide_text.h"
+#include "platform/wildcards.h"
 #include "platform/windows_error.h"
 
 namespace {
@@ -28,10 +28,6 @@ bool ReadToEnd(HANDLE handle, std::vector<uint8_t>& bytes, int& error) {
     if (got == 0) return true;
     bytes.insert(bytes.end(), chunk, chunk + got);
   }
-}
-
-bool SameLetter(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
 
 }  // namespace
@@ -90,24 +86,7 @@ bool FileExists(const std::string& path) {
 }
 
 bool MaskMatches(const std::string& mask, const std::string& name) {
-  // '*' takes any run of bytes, '?' one byte; the last '*' is retried one byte further on.
-  std::size_t m = 0, n = 0, star = std::string::npos, resume = 0;
-  while (n < name.size()) {
-    if (m < mask.size() && mask[m] == '*') {
-      star = m++;
-      resume = n;
-    } else if (m < mask.size() && (mask[m] == '?' || SameLetter(mask[m], name[n]))) {
-      ++m;
-      ++n;
-    } else if (star != std::string::npos) {
-      m = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (m < mask.size() && mask[m] == '*') ++m;
-  return m == mask.size();
+  return WildcardMatches(mask, name);
 }
 
 std::string ProgramFolder() {
