@@ -4,6 +4,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "platform/wildcards.h"
+
 bool TParsedArgs::Has(std::string_view name) const {
   return std::any_of(options_.begin(), options_.end(),
                      [&](const auto& option) { return option.first == name; });
@@ -48,13 +50,16 @@ void TParsedArgs::Add(std::string_view name, std::string value) {
   options_.emplace_back(std::string(name), std::move(value));
 }
 
-TParsedArgs ParseArgs(std::span<const std::string> args, std::span<const TOption> options) {
+TParsedArgs ParseArgs(std::span<const TCommandArgument> args, std::span<const TOption> options) {
   TParsedArgs parsed(options);
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+    const std::string& arg = args[i].Text;
     if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      parsed.AddPositional(arg);
+      if (!args[i].Wildcard)
+        parsed.AddPositional(arg);
+      else
+        for (std::string& path : ExpandWildcard(arg)) parsed.AddPositional(std::move(path));
       continue;
     }
     if (arg == "--") {
@@ -73,7 +78,7 @@ TParsedArgs ParseArgs(std::span<const std::string> args, std::span<const TOption
       parsed.Add(option->Name, arg.substr(equals + 1));
     } else {
       if (i + 1 == args.size()) throw EUsage(std::string(name) + " needs a value");
-      parsed.Add(option->Name, args[++i]);
+      parsed.Add(option->Name, args[++i].Text);
     }
   }
   return parsed;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_line.h"
 #include "platform/error.h"
 #include "tools/wastool/options.h"
 
@@ -43,9 +44,11 @@ class TParsedArgs {
   std::vector<std::string> positionals_;
 };
 
-// Accepts "--name value", "--name=value" and "-o value"; "--" ends the options. Raises EUsage
-// for an unknown option, a missing value or a value given to a flag.
-TParsedArgs ParseArgs(std::span<const std::string> args, std::span<const TOption> options);
+// Accepts "--name value", "--name=value" and "-o value"; "--" ends the options. A positional
+// argument that is a wildcard pattern gives the paths it matches (ExpandWildcard); an option's
+// value is kept as it is. Raises EUsage for an unknown option, a missing value or a value given to
+// a flag.
+TParsedArgs ParseArgs(std::span<const TCommandArgument> args, std::span<const TOption> options);
 
 // Decimal integer within [low, high]; raises EUsage naming the option otherwise.
 long long ParseInteger(std::string_view text, long long low, long long high,

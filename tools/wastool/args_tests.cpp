@@ -3,6 +3,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "platform/testing/temp_folder.h"
 #include "tools/wastool/args.h"
 #include "tools/wastool/inputs.h"
 #include "tools/wastool/testing/wastool_test_support.h"
@@ -21,7 +22,7 @@ constexpr std::array kOptions{
 TEST(TParseArgsTest, TakesEveryFormOfOptionAndKeepsRepeatsInOrder) {
   const std::vector<std::string> args = {"a.was",  "--json", "-o", "x.png", "--pick=0:1",
                                          "--pick", "2:3",    "--", "--json"};
-  const TParsedArgs parsed = ParseArgs(args, kOptions);
+  const TParsedArgs parsed = ParseArgs(PlainArguments(args), kOptions);
   EXPECT_TRUE(parsed.Has("--json"));
   EXPECT_EQ(parsed.Value("--output"), "x.png");
   EXPECT_EQ(parsed.Values("--pick"), (std::vector<std::string>{"0:1", "2:3"}));
@@ -29,12 +30,27 @@ TEST(TParseArgsTest, TakesEveryFormOfOptionAndKeepsRepeatsInOrder) {
   EXPECT_FALSE(parsed.Value("--missing").has_value());
 }
 
+TEST(TParseArgsTest, ExpandsOnlyThePositionalWildcards) {
+  TTempFolder temp;
+  for (const char* name : {"b.was", "A.was", "c.tcp"}) temp.Write(name, "");
+  const std::string pattern = temp.Path("*.was");
+  const std::string none = temp.Path("*.none");
+  const std::vector<TCommandArgument> args = {
+      {pattern, true},  {"-o", false}, {pattern, true}, {"--pick=" + pattern, true},
+      {pattern, false}, {none, true},  {"--", false},   {pattern, true}};
+  const TParsedArgs parsed = ParseArgs(args, kOptions);
+  const std::string a = temp.Path("A.was"), b = temp.Path("b.was");
+  EXPECT_EQ(parsed.Positionals(), (std::vector<std::string>{a, b, pattern, none, a, b}));
+  EXPECT_EQ(parsed.Values("--output"), std::vector<std::string>{pattern});
+  EXPECT_EQ(parsed.Values("--pick"), std::vector<std::string>{pattern});
+}
+
 TEST(TParseArgsTest, RefusesWhatDoesNotFit) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"}, {"-o"}, {"--json=1"}, {"x", "--pick"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(args.front());
-    EXPECT_THROW(ParseArgs(args, kOptions), EUsage);
+    EXPECT_THROW(ParseArgs(PlainArguments(args), kOptions), EUsage);
   }
 }
 
@@ -49,14 +65,14 @@ TEST(TParseArgsTest, TakesDefaultsAndWordsFromTheTable) {
       TOption{.Name = "--key", .Argument = {"X,Y", "X,Y"}},
   };
   const std::vector<std::string> none;
-  const TParsedArgs defaults = ParseArgs(none, kTable);
+  const TParsedArgs defaults = ParseArgs(PlainArguments(none), kTable);
   EXPECT_EQ(defaults.ValueOrDefault("--scale"), "1");
   EXPECT_EQ(defaults.ValueOrDefault("--key"), "");
   EXPECT_EQ(defaults.Choice("--format"), "gpl");
   EXPECT_THROW(defaults.ValueOrDefault("--bogus"), std::logic_error);
 
   const std::vector<std::string> given = {"--scale", "3", "--format=hex", "--mode", "c"};
-  const TParsedArgs parsed = ParseArgs(given, kTable);
+  const TParsedArgs parsed = ParseArgs(PlainArguments(given), kTable);
   EXPECT_EQ(parsed.ValueOrDefault("--scale"), "3");
   EXPECT_EQ(parsed.Choice("--format"), "hex");
   EXPECT_EQ(parsed.Choice("--mode"), "c");
@@ -67,7 +83,7 @@ TEST(TParseArgsTest, TakesDefaultsAndWordsFromTheTable) {
   };
   for (const auto& [args, message] : wrong) {
     SCOPED_TRACE(message);
-    const TParsedArgs words = ParseArgs(args, kTable);
+    const TParsedArgs words = ParseArgs(PlainArguments(args), kTable);
     try {
       words.Choice(args.front());
       ADD_FAILURE() << "no error";

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   RemoveTemporariesOnSignals();
   std::ios::sync_with_stdio(false);
   std::ostream out(&output);
-  const std::vector<std::string> args = CommandLineArguments(argc, argv);
+  const std::vector<TCommandArgument> args = CommandLineArgumentsWithWildcards(argc, argv);
   TToolContext context{out, std::cerr, StandardErrorTerminal()};
   return FinishRun(output, std::cerr, RunWastool(args, context));
 }

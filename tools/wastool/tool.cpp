@@ -69,14 +69,14 @@ int Usage(std::ostream& err, const std::string& message, const TCommand* command
   return kExitUsage;
 }
 
-bool AsksForHelp(std::span<const std::string> args) {
+bool AsksForHelp(std::span<const TCommandArgument> args) {
   return std::any_of(args.begin(), args.end(),
-                     [](const std::string& arg) { return kHelpOption.Names(arg); });
+                     [](const TCommandArgument& arg) { return kHelpOption.Names(arg.Text); });
 }
 
 }  // namespace
 
-int RunWastool(std::span<const std::string> args, TToolContext& context) {
+int RunWastool(std::span<const TCommandArgument> args, TToolContext& context) {
   // The tool speaks English, the messages of the file layer and the system's causes too.
   SetMessageLanguage(TMessageLanguage::English);
   KeepFreedMemoryForReuse();
@@ -84,7 +84,7 @@ int RunWastool(std::span<const std::string> args, TToolContext& context) {
     PrintOverview(context.Err);
     return kExitUsage;
   }
-  const std::string& first = args[0];
+  const std::string& first = args[0].Text;
   if (kHelpOption.Names(first) || (first == "help" && args.size() == 1)) {
     PrintOverview(context.Out);
     return kExitOk;
@@ -94,14 +94,14 @@ int RunWastool(std::span<const std::string> args, TToolContext& context) {
     return kExitOk;
   }
   if (first == "help") {
-    const TCommand* command = FindCommand(args[1]);
-    if (!command) return Usage(context.Err, "unknown command " + args[1], nullptr);
+    const TCommand* command = FindCommand(args[1].Text);
+    if (!command) return Usage(context.Err, "unknown command " + args[1].Text, nullptr);
     context.Out << HelpText(*command);
     return kExitOk;
   }
   const TCommand* command = FindCommand(first);
   if (!command) return Usage(context.Err, "unknown command " + first, nullptr);
-  const std::span<const std::string> rest = args.subspan(1);
+  const std::span<const TCommandArgument> rest = args.subspan(1);
   if (AsksForHelp(rest)) {
     context.Out << HelpText(*command);
     return kExitOk;
@@ -115,4 +115,8 @@ int RunWastool(std::span<const std::string> args, TToolContext& context) {
     context.Err << "wastool: " << CurrentErrorMessage() << '\n';
     return kExitFailure;
   }
+}
+
+int RunWastool(std::span<const std::string> args, TToolContext& context) {
+  return RunWastool(PlainArguments(args), context);
 }
