@@ -10,6 +10,7 @@
 #include "palette/WDialog.h"
 #include "palette/input.h"
 #include "platform/error.h"
+#include "platform/path_separators.h"
 #include "ui/edit_box.h"
 #include "ui/handler_guard.h"
 #include "ui/modal_window.h"
@@ -211,7 +212,7 @@ void TPalForm::Button4Click() {
 
 void TPalForm::Button5Click() {
   if (!WpalDialog->Execute()) return;
-  const std::string fileName = WpalDialog->GetFileName();
+  const std::string fileName = NativeSeparators(WpalDialog->GetFileName());
   const TPresetFile file = LoadPresetFile(fileName);
   for (int k = 0; k < kPresetListCount; ++k) {
     presetLists_[k]->Clear();

@@ -79,6 +79,8 @@ class TPalForm : public QDialog {
   void Button2Click();
   void Button3Click();
   void Button4Click();
+  // Loads the preset file chosen in WpalDialog and names it, with the system's own separators, in
+  // the title.
   void Button5Click();
   void Button6Click();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,6 +11,7 @@
 #include "palette/pal.h"
 #include "palette/testing/palette_forms_fixture.h"
 #include "platform/error.h"
+#include "platform/testing/native_path.h"
 #include "ui/edit_box.h"
 #include "ui/file_list_box.h"
 #include "ui/radio_group.h"
@@ -113,7 +115,7 @@ TEST_F(TTunerPresetTest, LoadingFourSegmentsFillsTheListsAndSelectsTheLastOfThem
   PalForm->show();
   LoadPreset("four.wpal");
 
-  EXPECT_EQ(PalForm->windowTitle(), QString::fromStdString("神奇调色板 - " + path));
+  EXPECT_EQ(PalForm->windowTitle(), QString::fromStdString("神奇调色板 - " + NativePath(path)));
   EXPECT_EQ(Items(PalForm->RadioGroup1), (QStringList{"0~63", "64~127", "128~191", "192~255"}));
   EXPECT_EQ(Items(PalForm->RadioGroup2), (QStringList{"[0]   0~63", "[1]   0~63"}));
   EXPECT_EQ(Items(PalForm->RadioGroup3),
@@ -227,6 +229,21 @@ TEST_F(TTunerPresetTest, ARejectedOrCancelledChoiceChangesNothing) {
     EXPECT_TRUE(SamePalette(palette, Working()));
   }
   WithAnswers([] { PalForm->Button5Click(); }, {CancelDialog()});
+  EXPECT_TRUE(TTunerState::Now() == before);
+
+  // A file gone once chosen: the message names it with the system's own separators.
+  const std::string gone = WritePreset(0, "gone.wpal", EncodePresetFile(kFourSegments));
+  const auto chooseGone = [&](QWidget* modal) {
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(gone)));
+    ChoosePreset("gone.wpal")(modal);
+  };
+  try {
+    WithAnswers([] { PalForm->Button5Click(); }, {chooseGone});
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_NE(std::string(error.what()).find("“" + NativePath(gone) + "”"), std::string::npos)
+        << error.what();
+  }
   EXPECT_TRUE(TTunerState::Now() == before);
 
   // The kept presets still work.

@@ -10,3 +10,7 @@ extern const std::string_view kPathSeparators;
 inline std::size_t LastSeparator(std::string_view path) {
   return path.find_last_of(kPathSeparators);
 }
+
+// path spelt with this system's own separator, as its users read paths: on Windows each '/' as
+// '\'; unchanged elsewhere. Both spellings name the same file.
+std::string NativeSeparators(std::string path);

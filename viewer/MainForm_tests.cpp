@@ -12,6 +12,7 @@
 
 #include "palette/pal.h"
 #include "platform/testing/error_message.h"
+#include "platform/testing/native_path.h"
 #include "sprite/was.h"
 #include "ui/status_bar.h"
 #include "viewer/testing/scaled_stage.h"
@@ -50,6 +51,9 @@ void ExpectPanels(const QString& path, const QString& sprites, const QString& fr
   EXPECT_EQ(Form1->StatusBar1->PanelText(2), frames);
   EXPECT_EQ(Form1->StatusBar1->PanelText(3), "");
 }
+
+// A path as the windows show it.
+QString Shown(const std::string& path) { return QString::fromStdString(NativePath(path)); }
 
 QToolButton* ButtonOf(QAction* action) {
   return qobject_cast<QToolButton*>(Form1->ToolBar1->widgetForAction(action));
@@ -146,7 +150,7 @@ TEST_F(MainFormTest, OpenTickAndCloseDriveTheWindow) {
   const std::string path = WriteSprite("walk.was", 2, 3);
   MyGlobal->OpenFile(path);
   ExpectFileCommands(true);
-  ExpectPanels(QString::fromStdString(path), "精灵数: 2", "帧数: 3");
+  ExpectPanels(Shown(path), "精灵数: 2", "帧数: 3");
 
   // A tick shows the next frame and paints it before it returns.
   Form1->resize(800, 600);
@@ -247,7 +251,7 @@ TEST_F(MainFormTest, RejectedFileReachesTheErrorBoxAndTheProgramGoesOn) {
 
   drop(good);  // a dropped sprite opens as Open does
   ExpectFileCommands(true);
-  ExpectPanels(QString::fromStdString(good), "精灵数: 1", "帧数: 2");
+  ExpectPanels(Shown(good), "精灵数: 1", "帧数: 2");
 }
 
 TEST_F(MainFormTest, FailedSaveFromItsShortcutIsShownAndTheDocumentStays) {
@@ -262,9 +266,9 @@ TEST_F(MainFormTest, FailedSaveFromItsShortcutIsShownAndTheDocumentStays) {
   answerer_.Then(PressBoxButton(QMessageBox::Ok, &seen));
   QTest::keyClick(Form1, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(seen.Icon, QMessageBox::Critical);
-  EXPECT_FALSE(seen.Text.isEmpty());
+  EXPECT_TRUE(seen.Text.contains("“" + Shown(path) + "”")) << seen.Text.toStdString();
   ExpectFileCommands(true);
-  ExpectPanels(QString::fromStdString(path), "精灵数: 2", "帧数: 2");
+  ExpectPanels(Shown(path), "精灵数: 2", "帧数: 2");
 }
 
 TEST_F(MainFormTest, DisabledCommandsIgnoreShortcutsAndButtons) {
@@ -310,19 +314,24 @@ TEST_F(MainFormTest, PaletteCommandShowsTheTunerOnlyWhileAFileIsLoaded) {
 TEST_F(MainFormTest, DialogsHandTheChosenPathOver) {
   const std::string path = WriteSprite("hero.wap", 3, 2);
   const QString copy = QDir(folder_.path()).filePath("copy.was");
-  TBoxSeen done;
+  TBoxSeen done, question;
   answerer_.Then(CancelDialog())
       .Then(ChooseFile(QString::fromStdString(path)))
       .Then(ChooseFile(copy))
-      .Then(PressBoxButton(QMessageBox::Ok, &done));
+      .Then(PressBoxButton(QMessageBox::Ok, &done))
+      .Then(ChooseFile(copy))
+      .Then(PressBoxButton(QMessageBox::Cancel, &question));
 
   QTest::mouseClick(ButtonOf(Form1->ToolButton1), Qt::LeftButton);  // cancelled
   EXPECT_FALSE(MyGlobal->GetLoaded());
   QTest::mouseClick(ButtonOf(Form1->ToolButton1), Qt::LeftButton);
-  ExpectPanels(QString::fromStdString(path), "精灵数: 3", "帧数: 2");
+  ExpectPanels(Shown(path), "精灵数: 3", "帧数: 2");
   QTest::mouseClick(ButtonOf(Form1->ToolButton2), Qt::LeftButton);
   EXPECT_EQ(done.Text, "保存完毕！");
   EXPECT_TRUE(QFile::exists(copy));
+  QTest::mouseClick(ButtonOf(Form1->ToolButton2), Qt::LeftButton);  // the copy exists now
+  EXPECT_EQ(question.Text, "文件" + Shown(copy.toStdString()) + "已存在\n是否覆盖？");
+  EXPECT_EQ(question.Icon, QMessageBox::Question);
 }
 
 TEST_F(MainFormTest, DarkBackgroundMarkFollowsTheViewer) {

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "platform/testing/error_message.h"
+#include "platform/testing/native_path.h"
 #include "sprite/was.h"
 #include "ui/status_bar.h"
 #include "viewer/testing/window_test_support.h"
@@ -78,7 +79,8 @@ TEST_F(StartFileTest, FileOpensOnceTheLoopRunsAsWithOpen) {
   EXPECT_FALSE(MyGlobal->GetLoaded()) << "opened before the event loop ran";
   ASSERT_TRUE(QTest::qWaitFor([] { return MyGlobal->GetLoaded(); }));
   const QStringList started = Panels();
-  EXPECT_EQ(started, QStringList({QString::fromStdString(path), "精灵数: 2", "帧数: 3", ""}));
+  EXPECT_EQ(started,
+            QStringList({QString::fromStdString(NativePath(path)), "精灵数: 2", "帧数: 3", ""}));
   EXPECT_TRUE(Form1->SaveMenu->isEnabled() && Form1->WpalMenu->isEnabled());
   EXPECT_TRUE(Form1->Timer1.isActive());
 
@@ -93,7 +95,8 @@ TEST_F(StartFileTest, BadFileShowsTheLoadersMessageAndNothingIsOpen) {
   const std::string missing = QDir(folder_.path()).filePath("none.was").toStdString();
   for (const std::string& path : {wrongTag, missing}) {
     SCOPED_TRACE(path);
-    const std::string message = MessageOf([&] { TWasFile().LoadFromFile(path); });
+    // The message names the file with the system's own separators.
+    const std::string message = MessageOf([&] { TWasFile().LoadFromFile(NativePath(path)); });
     ASSERT_FALSE(message.empty());
 
     TBoxSeen atStart;

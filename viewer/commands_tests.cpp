@@ -5,6 +5,8 @@
 #include "platform/byte_reader.h"
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/testing/error_message.h"
+#include "platform/testing/native_path.h"
 #include "platform/testing/temp_folder.h"
 #include "viewer/global.h"
 #include "viewer/viewer_fakes.h"
@@ -162,7 +164,28 @@ TEST_F(Commands, ReopeningTheSamePathStringDoesNothing) {
   viewer.OpenFile(folder.Path() + "/./a.was");
   EXPECT_EQ(Palette(), DistinctPalette());
   EXPECT_EQ(viewer.GetCurrentFrame(), 0);
-  EXPECT_EQ(surface.Panels[0], folder.Path() + "/./a.was");
+  EXPECT_EQ(surface.Panels[0], NativePath(folder.Path() + "/./a.was"));
+}
+
+// However a path is spelt, the status bar, the overwrite question and the messages that name the
+// file show it with the system's own separators.
+TEST_F(Commands, PathsAreShownWithTheSystemsSeparators) {
+  folder.Write("hero.was", MakeSquares(1, 2));
+  const std::string spelt = folder.Path() + "/hero.was";
+  viewer.OpenFile(spelt);
+  ExpectPanels(NativePath(spelt), "精灵数: 1", "帧数: 2");
+
+  shell.Answer = false;
+  viewer.SaveFileAs(spelt);
+  ASSERT_EQ(shell.Questions.size(), 1u);
+  EXPECT_EQ(shell.Questions[0].first, "文件" + NativePath(spelt) + "已存在\r是否覆盖？");
+
+  const std::string missing = folder.Path() + "/gone/none.was";
+  const std::string quoted = "“" + NativePath(missing) + "”";
+  for (const std::string& message : {MessageOf([&] { viewer.SaveFileAs(missing); }),
+                                     MessageOf([&] { viewer.OpenFile(missing); })})
+    EXPECT_NE(message.find(quoted), std::string::npos) << message;
+  ExpectPanels(NativePath(spelt), "精灵数: 1", "帧数: 2");
 }
 
 TEST_F(Commands, CloseEmptiesStatusStageAndControls) {
@@ -238,7 +261,7 @@ TEST_F(Commands, SaveAsAsksBeforeOverwriting) {
     viewer.SaveFileAs(target);
     if (c.exists) {
       ASSERT_EQ(shell.Questions.size(), 1u);
-      EXPECT_EQ(shell.Questions[0].first, "文件" + target + "已存在\r是否覆盖？");
+      EXPECT_EQ(shell.Questions[0].first, "文件" + NativePath(target) + "已存在\r是否覆盖？");
       EXPECT_EQ(shell.Questions[0].second, "提示");
     } else {
       EXPECT_TRUE(shell.Questions.empty());

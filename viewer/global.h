@@ -35,6 +35,8 @@ class TMyGlobal {
   void SetPalette(TPalette Source);
 
   void UpdateControls();
+  // The paths these take are kept, shown and named in messages with the system's own separators
+  // (NativeSeparators), however they were spelt.
   // Errors of the load reach the caller unchanged, after the status, stage and controls have
   // been brought up to date.
   void OpenFile(const std::string& path);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/path_separators.h"
 #include "viewer/global.h"
 
 namespace {
@@ -34,9 +35,10 @@ void TMyGlobal::SetPanels(const std::string& path, int sprites, int frames) {
 }
 
 void TMyGlobal::OpenFile(const std::string& path) {
-  if (WasFile.GetLoaded() && WasFile.GetFileName() == path) return;
+  const std::string file = NativeSeparators(path);
+  if (WasFile.GetLoaded() && WasFile.GetFileName() == file) return;
   try {
-    WasFile.LoadFromFile(path);
+    WasFile.LoadFromFile(file);
     CurrentFrame = 0;
   } catch (...) {
     RefreshAfterOpen();
@@ -65,12 +67,13 @@ void TMyGlobal::SaveFile() {
 
 void TMyGlobal::SaveFileAs(const std::string& path) {
   if (!WasFile.GetLoaded()) return;
-  const bool exists = shell_ ? shell_->FileExists(path) : ::FileExists(path);
+  const std::string file = NativeSeparators(path);
+  const bool exists = shell_ ? shell_->FileExists(file) : ::FileExists(file);
   if (exists) {
-    const std::string question = "文件" + path + "已存在" + "\r" + "是否覆盖？";
+    const std::string question = "文件" + file + "已存在" + "\r" + "是否覆盖？";
     if (!shell_ || !shell_->AskOkCancel(question, "提示")) return;
   }
-  WasFile.SaveToFile(path);
+  WasFile.SaveToFile(file);
   if (shell_) shell_->ShowMessage("保存完毕！");
 }
 
