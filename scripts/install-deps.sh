@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-l10n-tools qt6-tools-dev libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libwebp-dev libgif-dev nlohmann-json3-dev libimagequant-dev
-  fonts-noto-cjk qt6-translations-l10n xvfb openbox libxcb1-dev libxcb-xtest0-dev
+  fonts-noto-cjk qt6-translations-l10n xvfb openbox x11-utils libxcb1-dev libxcb-xtest0-dev
   desktop-file-utils appstream shared-mime-info xdg-utils man-db bash-completion dpkg-dev file
   debootstrap librsvg2-bin libglib2.0-bin strace
   cmark-gfm optipng pngquant

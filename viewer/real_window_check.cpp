@@ -1,7 +1,8 @@
 // The real program in a real window: vistel.exe, started on a sprite file, shows the stage of
 // one of the file's frames pixel for pixel as wastool renders it, scaled without smoothing on a
 // scaled display, under the menu bar of Chinese titles that this program's own main window
-// draws. Run by scripts/windows/check-window.sh, which sets:
+// draws; its window gives the shell and the window manager the icon of vistel.exe. Run by
+// scripts/windows/check-window.sh, which sets:
 //   VISTEL_VIEWER   the vistel.exe to start       VISTEL_SPRITE  the sprite file it opens
 //   VISTEL_STAGES   stage_0.png ... of the file   VISTEL_SCALE   the display's scale in per cent
 //   VISTEL_SHOTS    a folder for the screen shots
@@ -11,7 +12,9 @@
 #include <QGlyphRun>
 #include <QImageReader>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTest>
 #include <QTextLayout>
 #include <cmath>
@@ -28,6 +31,7 @@ namespace {
 constexpr int kStartSeconds = 60;       // Wine's first start in a new prefix is slow
 constexpr int kAnimationCaptures = 15;  // over about a second and a half
 constexpr int kCaptureGapMs = 100;
+constexpr int kAnswerSeconds = 30;  // for check-window.sh to read an X property
 
 QString Setting(const char* name) {
   const QString value = qEnvironmentVariable(name);
@@ -37,14 +41,10 @@ QString Setting(const char* name) {
 
 HWND WindowOf(const QWidget* widget) { return reinterpret_cast<HWND>(widget->winId()); }
 
-// A window's client area as the screen shows it, in device pixels.
-QImage CaptureClientArea(HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  POINT corner{0, 0};
-  ClientToScreen(window, &corner);
-  const int width = client.right, height = client.bottom;
-  QImage shot(width, height, QImage::Format_RGB32);
+// The pixels that draw(dc) leaves in a bitmap of width x height, selected into dc.
+template <class TDraw>
+QImage Drawn(int width, int height, TDraw draw) {
+  QImage image(width, height, QImage::Format_RGB32);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = width;
@@ -57,15 +57,123 @@ QImage CaptureClientArea(HWND window) {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, corner.x, corner.y, SRCCOPY);
+  draw(memory, screen);
   GdiFlush();
   for (int y = 0; y < height; ++y)
-    std::memcpy(shot.scanLine(y), static_cast<const uchar*>(bits) + y * width * 4, width * 4);
+    std::memcpy(image.scanLine(y), static_cast<const uchar*>(bits) + y * width * 4, width * 4);
   SelectObject(memory, previous);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  return shot;
+  return image;
+}
+
+// A window's client area as the screen shows it, in device pixels.
+QImage CaptureClientArea(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT corner{0, 0};
+  ClientToScreen(window, &corner);
+  return Drawn(client.right, client.bottom, [&](HDC memory, HDC screen) {
+    BitBlt(memory, 0, 0, client.right, client.bottom, screen, corner.x, corner.y, SRCCOPY);
+  });
+}
+
+// The whole window as the screen shows it, with the frame that the window manager draws.
+QImage CaptureWindow(HWND window) {
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  return Drawn(width, height, [&](HDC memory, HDC screen) {
+    BitBlt(memory, 0, 0, width, height, screen, outer.left, outer.top, SRCCOPY);
+  });
+}
+
+// The first icon of the program's file, the one Explorer shows, as Windows loads it at size x
+// size pixels; null when the file holds none.
+QImage ProgramIcon(const std::wstring& program, int size) {
+  HMODULE file = LoadLibraryExW(program.c_str(), nullptr,
+                                LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!file) return {};
+  struct TFirst {
+    std::wstring Name;
+    WORD Id = 0;
+  } first;
+  EnumResourceNamesW(
+      file, RT_GROUP_ICON,
+      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR parameter) -> BOOL {
+        auto* f = reinterpret_cast<TFirst*>(parameter);
+        if (IS_INTRESOURCE(name))
+          f->Id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
+        else
+          f->Name = name;
+        return FALSE;
+      },
+      reinterpret_cast<LONG_PTR>(&first));
+  QImage image;
+  if (first.Id != 0 || !first.Name.empty()) {
+    const LPCWSTR name = first.Id != 0 ? MAKEINTRESOURCEW(first.Id) : first.Name.c_str();
+    if (auto icon =
+            static_cast<HICON>(LoadImageW(file, name, IMAGE_ICON, size, size, LR_DEFAULTCOLOR))) {
+      image = QImage::fromHICON(icon);
+      DestroyIcon(icon);
+    }
+  }
+  FreeLibrary(file);
+  return image;
+}
+
+// The images of the icon that window gives the window manager (_NET_WM_ICON), at each size.
+// Qt gives its windows their class's icon, which Wine tells no other program (GetClassLongPtrW
+// answers 0 for another's window), so check-window.sh reads the X window's property: it answers
+// the X window named in the shots' x-window with xprop's text in window-icon.
+std::vector<QImage> WindowManagerIcon(HWND window) {
+  const QDir shots(QDir::fromNativeSeparators(Setting("VISTEL_SHOTS")));
+  const auto xWindow = reinterpret_cast<quintptr>(GetPropW(window, L"__wine_x11_whole_window"));
+  if (xWindow == 0) {
+    ADD_FAILURE() << "the viewer's window has no X window";
+    return {};
+  }
+  QSaveFile request(shots.filePath("x-window"));
+  if (!request.open(QIODevice::WriteOnly) || request.write(QByteArray::number(xWindow)) < 0 ||
+      !request.commit()) {
+    ADD_FAILURE() << request.errorString().toStdString();
+    return {};
+  }
+  QFile answer(shots.filePath("window-icon"));
+  if (!QTest::qWaitFor([&] { return answer.exists(); }, kAnswerSeconds * 1000) ||
+      !answer.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "no answer with the window's X property";
+    return {};
+  }
+  // "_NET_WM_ICON = width, height, ARGB of each pixel row by row, width, height, ..."
+  const QString text = QString::fromUtf8(answer.readAll());
+  if (!text.contains('=')) {
+    ADD_FAILURE() << "the window gives the window manager no icon: " << text.toStdString();
+    return {};
+  }
+  const QStringList numbers = text.section('=', 1).split(',');
+  std::vector<QImage> images;
+  for (qsizetype at = 0; at + 2 <= numbers.size();) {
+    const int width = numbers[at].trimmed().toInt(), height = numbers[at + 1].trimmed().toInt();
+    at += 2;
+    if (width <= 0 || height <= 0 || numbers.size() - at < qsizetype{width} * height) {
+      ADD_FAILURE() << "a broken icon of " << width << " x " << height;
+      break;
+    }
+    QImage& image = images.emplace_back(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) image.setPixel(x, y, numbers[at++].trimmed().toUInt());
+  }
+  return images;
+}
+
+// image drawn over a plain ground, so that pixels compare as they show.
+QImage OnGround(const QImage& image) {
+  QImage shown(image.size(), QImage::Format_RGB32);
+  shown.fill(QColor(0, 128, 128));
+  QPainter(&shown).drawImage(0, 0, image);
+  return shown;
 }
 
 // The visible top-level window of process `id` with the title `title`.
@@ -162,6 +270,37 @@ void Save(const QImage& shot, const QString& name) {
   shot.save(QDir(qEnvironmentVariable("VISTEL_SHOTS")).filePath(name));
 }
 
+// Starts vistel.exe on the sprite and waits for its main window, titled as this program's own;
+// null when it shows none in time.
+HWND StartViewer(QProcess& viewer) {
+  viewer.setProcessChannelMode(QProcess::ForwardedChannels);
+  // The test main's platform choice stays in this process: the viewer takes Windows' own.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("QT_QPA_PLATFORM");
+  viewer.setProcessEnvironment(environment);
+  viewer.start(Setting("VISTEL_VIEWER"), {Setting("VISTEL_SPRITE")});
+  if (!viewer.waitForStarted()) {
+    ADD_FAILURE() << viewer.errorString().toStdString();
+    return nullptr;
+  }
+  HWND window = nullptr;
+  if (!QTest::qWaitFor(
+          [&] {
+            window = FindWindowOf(static_cast<DWORD>(viewer.processId()), Form1->windowTitle());
+            return window != nullptr;
+          },
+          kStartSeconds * 1000))
+    ADD_FAILURE() << "vistel.exe shows no main window";
+  return window;
+}
+
+// Closes the viewer's main window as its close box does; the program must end well.
+void CloseViewer(QProcess& viewer, HWND window) {
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(viewer.waitForFinished(10000)) << "vistel.exe did not end when closed";
+  EXPECT_EQ(viewer.exitCode(), 0);
+}
+
 using RealWindowTest = WindowTest;
 
 TEST_F(RealWindowTest, ViewerShowsTheStageUnderTheChineseMenuTitles) {
@@ -200,21 +339,8 @@ TEST_F(RealWindowTest, ViewerShowsTheStageUnderTheChineseMenuTitles) {
   Form1->hide();
 
   QProcess viewer;
-  viewer.setProcessChannelMode(QProcess::ForwardedChannels);
-  // The test main's platform choice stays in this process: the viewer takes Windows' own.
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.remove("QT_QPA_PLATFORM");
-  viewer.setProcessEnvironment(environment);
-  viewer.start(Setting("VISTEL_VIEWER"), {Setting("VISTEL_SPRITE")});
-  ASSERT_TRUE(viewer.waitForStarted()) << viewer.errorString().toStdString();
-  HWND window = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        window = FindWindowOf(static_cast<DWORD>(viewer.processId()), Form1->windowTitle());
-        return window != nullptr;
-      },
-      kStartSeconds * 1000))
-      << "vistel.exe shows no main window";
+  const HWND window = StartViewer(viewer);
+  ASSERT_NE(window, nullptr);
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
 
   // The first shot of a loaded frame, then shots of the animation, each showing a frame.
@@ -241,10 +367,36 @@ TEST_F(RealWindowTest, ViewerShowsTheStageUnderTheChineseMenuTitles) {
     if (match.Stage >= 0) shown.insert(match.Stage);
   }
   EXPECT_GE(shown.size(), 3u) << "the stage does not animate";
+  CloseViewer(viewer, window);
+}
 
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(viewer.waitForFinished(10000)) << "vistel.exe did not end when closed";
-  EXPECT_EQ(viewer.exitCode(), 0);
+// The title bar, the taskbar and Alt+Tab show the icon that the window gives the window
+// manager: at each of its sizes, the big one and the small one, vistel.exe's icon, not
+// Windows' generic one.
+TEST_F(RealWindowTest, ViewerShowsTheProgramsIcon) {
+  Form1->hide();
+  QProcess viewer;
+  const HWND window = StartViewer(viewer);
+  ASSERT_NE(window, nullptr);
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
+  QTest::qWait(500);
+  Save(CaptureWindow(window), "window.png");
+  const std::vector<QImage> images = WindowManagerIcon(window);
+  EXPECT_GE(images.size(), 2u) << "not the big icon and the small one";
+  for (const QImage& image : images) {
+    const QString size = QString("%1x%2").arg(image.width()).arg(image.height());
+    SCOPED_TRACE(size.toStdString());
+    ASSERT_EQ(image.width(), image.height());
+    const QImage own = ProgramIcon(Setting("VISTEL_VIEWER").toStdWString(), image.width());
+    ASSERT_FALSE(own.isNull()) << "vistel.exe holds no icon";
+    const std::string difference = PixelDifference(OnGround(own), OnGround(image));
+    EXPECT_EQ(difference, "");
+    if (!difference.empty()) {
+      Save(own, "icon_" + size + "_expected.png");
+      Save(image, "icon_" + size + ".png");
+    }
+  }
+  CloseViewer(viewer, window);
 }
 
 }  // namespace
