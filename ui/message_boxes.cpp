@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "ui/modal_window.h"
+
 namespace {
 
 // Desktop message boxes break lines at a lone carriage return; Qt labels only at a line feed.
@@ -16,7 +18,7 @@ QString BoxText(const std::string& text) {
 QMessageBox::StandardButton RunBox(QMessageBox::Icon icon, const std::string& text,
                                    const QString& caption, QMessageBox::StandardButtons buttons,
                                    QMessageBox::StandardButton defaultButton) {
-  QMessageBox box(icon, caption, BoxText(text), buttons, QApplication::activeWindow());
+  QMessageBox box(icon, caption, BoxText(text), buttons, OpenerWindow());
   box.setDefaultButton(defaultButton);
   box.setEscapeButton(buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
                                                             : QMessageBox::Ok);

@@ -2,8 +2,9 @@
 
 #include <string>
 
-// Modal boxes over the active window, captioned with the application's name unless a caption is
-// given. Texts are UTF-8; a carriage return breaks the line as a line feed does.
+// Modal boxes over the window that opens them (OpenerWindow), captioned with the application's name
+// unless a caption is given. Texts are UTF-8; a carriage return breaks the line as a line feed
+// does.
 
 void ShowErrorBox(const std::string& text);
 // A plain message window with one OK button.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 
+#include "ui/modal_window.h"
 #include "ui/testing/modal_answerer.h"
 
 namespace {
@@ -52,6 +55,37 @@ TEST(MessageBoxesTest, PlainMessageAndErrorBoxes) {
   EXPECT_EQ(error.Text, "第1帧数据错误");
   EXPECT_EQ(error.Icon, QMessageBox::Critical);
   EXPECT_EQ(error.Buttons, QMessageBox::Ok);
+  EXPECT_EQ(answerer.Pending(), 0);
+}
+
+// A box that a modal window's handler raises right after a window it opened has closed belongs to
+// the modal window, the one open, and never to the closed one, whatever the desktop has done with
+// the activation by then; with no window open, a box belongs to none.
+TEST(MessageBoxesTest, BoxBelongsToTheWindowOpenWhenItShows) {
+  QDialog beneath, chooser;
+  beneath.setWindowTitle("beneath");
+  chooser.setWindowTitle("chooser");
+  QStringList owners;
+  const auto ownerOfBox = [&](QWidget* modal) {
+    const QWidget* owner = modal->parentWidget();
+    owners << (owner ? owner->windowTitle() : "none");
+    modal->close();
+  };
+  TModalAnswerer answerer;
+  answerer
+      .Then([&](QWidget*) {
+        QTimer::singleShot(0, &beneath, [&] {
+          ExecModalOverOpener(chooser);
+          ShowErrorBox("这可不是有效的调色板配置文件哦！");
+          beneath.accept();
+        });
+      })
+      .Then([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); })
+      .Then(ownerOfBox)
+      .Then(ownerOfBox);
+  ExecModalOverOpener(beneath);
+  ShowMessage("保存完毕！");
+  EXPECT_EQ(owners, QStringList({"beneath", "none"}));
   EXPECT_EQ(answerer.Pending(), 0);
 }
 

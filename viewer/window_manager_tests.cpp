@@ -31,6 +31,7 @@
 #include "palette/input.h"
 #include "palette/pal.h"
 #include "ui/edit_box.h"
+#include "ui/file_list_box.h"
 #include "ui/radio_group.h"
 #include "ui/status_bar.h"
 #include "ui/testing/window_manager.h"
@@ -157,6 +158,29 @@ class WindowManagerTest : public WindowTest {
     QTest::qWait(200);     // the window manager restacks on its own time
     EXPECT_TRUE(wm_.IsAbove(window, opener))
         << "beneath " << opener->windowTitle().toStdString() << " once that is clicked";
+  }
+
+  // An answer that runs step once the answered window's own answer has returned: the tuner opens
+  // each window from a handler, so that the window can be answered.
+  static TModalAnswerer::TAnswer Later(std::function<void()> step) {
+    return [step](QWidget*) { QTimer::singleShot(0, step); };
+  }
+
+  // An answer for a message box of text: it shows above opener and the tuner with the keyboard,
+  // and Enter closes it.
+  TModalAnswerer::TAnswer BoxAbove(const QWidget* opener, const std::string& text) {
+    return [this, opener, text](QWidget* modal) {
+      auto* shown = qobject_cast<QMessageBox*>(modal);
+      if (!shown) {
+        ADD_FAILURE() << "no message box but " << modal->windowTitle().toStdString();
+        modal->close();
+        return;
+      }
+      EXPECT_EQ(shown->text(), QString::fromStdString(text));
+      ExpectAboveWithTheKeyboard(shown, opener);
+      EXPECT_TRUE(wm_.IsAbove(shown, PalForm));
+      PressEnterOnBox(shown);
+    };
   }
 
   // Presses Enter at the server's keyboard, which closes a message box that has the keyboard.
@@ -299,26 +323,8 @@ TEST_F(WindowManagerTest, PlaceholderAndPresetChooserFromTheTuner) {
 // the chooser's box.
 TEST_F(WindowManagerTest, WindowsOpenedFromTheTunerShowAboveTheirOpener) {
   MyGlobal->OpenFile(WriteSprite("hero.was", 1, 2));
-  // The tuner opens each window after its own answer has returned, so that it can be answered.
-  const auto later = [](std::function<void()> step) {
-    return [step](QWidget*) { QTimer::singleShot(0, step); };
-  };
-  const auto box = [&](const QWidget* opener, const char* text) {
-    return [this, opener, text](QWidget* modal) {
-      auto* shown = qobject_cast<QMessageBox*>(modal);
-      if (!shown) {
-        ADD_FAILURE() << "no message box but " << modal->windowTitle().toStdString();
-        modal->close();
-        return;
-      }
-      EXPECT_EQ(shown->text(), QString::fromUtf8(text));
-      ExpectAboveWithTheKeyboard(shown, opener);
-      EXPECT_TRUE(wm_.IsAbove(shown, PalForm));
-      PressEnterOnBox(shown);
-    };
-  };
   answerer_
-      .Then(later([this] {
+      .Then(Later([this] {
         PalForm->Edit1->setText("abc");
         PalForm->Edit1->setFocus();
         if (!wm_.WaitUntilFocused(PalForm, kWaitMs)) {
@@ -328,20 +334,20 @@ TEST_F(WindowManagerTest, WindowsOpenedFromTheTunerShowAboveTheirOpener) {
         }
         wm_.Press(TWindowManager::kReturn);
       }))
-      .Then(box(PalForm, "“abc”不是有效的整数"))
-      .Then(later([] { PalForm->Button6->click(); }))
+      .Then(BoxAbove(PalForm, "“abc”不是有效的整数"))
+      .Then(Later([] { PalForm->Button6->click(); }))
       .Then([&](QWidget* modal) {
         EXPECT_EQ(modal, InputForm);
         ExpectAboveWithTheKeyboard(InputForm, PalForm);
         CloseWithCloseBox(InputForm);
       })
-      .Then(later([] { PalForm->Button5->click(); }))
+      .Then(Later([] { PalForm->Button5->click(); }))
       .Then([&](QWidget* modal) {
         EXPECT_EQ(modal, WpalDialog);
         ExpectAboveWithTheKeyboard(WpalDialog, PalForm);
         QTimer::singleShot(0, WpalDialog->Ok_Button, &QPushButton::click);
       })
-      .Then(box(WpalDialog, "请先选择你需要的配置文件！"))
+      .Then(BoxAbove(WpalDialog, "请先选择你需要的配置文件！"))
       .Then([&](QWidget* modal) {
         EXPECT_EQ(modal, WpalDialog);
         CloseWithCloseBox(WpalDialog);
@@ -351,6 +357,55 @@ TEST_F(WindowManagerTest, WindowsOpenedFromTheTunerShowAboveTheirOpener) {
         PalForm->Button2->click();
       });
   Form1->WpalMenu->trigger();
+}
+
+// A preset chosen that the tuner cannot load: its box shows above the tuner, which stays on top,
+// and takes the keyboard, though the chooser that handed the file over has just closed. For a file
+// that is no preset and for one that has become a folder since the chooser listed it, run after
+// run: whether the desktop has handed the keyboard back to the tuner by the time the box opens
+// varies from run to run.
+TEST_F(WindowManagerTest, BoxOfAPresetThatDoesNotLoadShowsAboveTheTuner) {
+  MyGlobal->OpenFile(WriteSprite("hero.was", 1, 2));
+  ASSERT_TRUE(QDir(folder_.path()).mkdir("presets"));
+  WpalDialog->Folders[0] = QDir(folder_.path()).filePath("presets").toStdString();
+  const std::string preset = WpalDialog->Folders[0] + "/x.wpal";
+  const QString presetPath = QString::fromStdString(preset);
+  const struct {
+    std::function<void()> AfterListing;
+    std::string Text;
+  } cases[] = {
+      {[] {}, "这可不是有效的调色板配置文件哦！"},
+      {[&] { EXPECT_TRUE(QFile::remove(presetPath) && QDir().mkdir(presetPath)); },
+       "无法读取文件“" + preset + "”：这是一个文件夹"},
+  };
+  constexpr int kRuns = 4;
+  for (int run = 0; run < kRuns; ++run) {
+    for (const auto& c : cases) {
+      answerer_
+          .Then(Later([&] {
+            QDir().rmdir(presetPath);
+            WriteFile("presets/x.wpal", "not a preset");
+            PalForm->Button5->click();
+          }))
+          .Then([&](QWidget* modal) {
+            EXPECT_EQ(modal, WpalDialog);
+            WpalDialog->FileListBox1->setCurrentRow(0);
+            EXPECT_EQ(WpalDialog->GetFileName(), preset);
+            c.AfterListing();
+            // The user's click on 确定 comes to the chooser once it is active.
+            EXPECT_TRUE(wm_.WaitUntilFocused(WpalDialog, kWaitMs));
+            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == WpalDialog; }));
+            QTimer::singleShot(0, WpalDialog->Ok_Button, &QPushButton::click);
+          })
+          .Then(BoxAbove(PalForm, c.Text));
+    }
+  }
+  answerer_.Then([](QWidget* modal) {
+    EXPECT_EQ(modal, PalForm);
+    PalForm->Button2->click();
+  });
+  Form1->WpalMenu->trigger();
+  EXPECT_EQ(PalForm->windowTitle(), "神奇调色板 - 默认");
 }
 
 // A folder of a one-letter name among a dozen entries of the same initial: full paths typed in a
