@@ -1,3 +1,4 @@
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 // The one optional argument is a file to open; nothing else is read at start or written at the end.
 int main(int argc, char** argv) {
   RemoveTemporariesOnSignals();
+  if (const std::optional<int> status = RefuseWithoutDisplay(std::cerr)) return *status;
   const TCommandLine commandLine = ReadCommandLine(CommandLineArguments(argc, argv));
   auto viewerState = std::make_unique<TMyGlobal>();
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "platform/display.h"
 #include "ui/handler_guard.h"
 #include "ui/message_boxes.h"
 #include "viewer/MainForm.h"
@@ -19,6 +20,19 @@ std::optional<int> RefuseUnfitCommandLine(const TCommandLine& line) {
   if (line.Fits) return std::nullopt;
   ShowErrorBox(kUsageText);
   return kUsageExitStatus;
+}
+
+std::optional<int> RefuseWithoutDisplay(std::ostream& err) {
+  const std::vector<std::string> missing = MissingDisplayVariables();
+  if (missing.empty()) return std::nullopt;
+  const auto joined = [&](const std::string& between) {
+    std::string text = missing.front();
+    for (std::size_t i = 1; i < missing.size(); ++i) text += between + missing[i];
+    return text;
+  };
+  err << "vistel: 需要图形显示，但没有设置 " << joined(" 或 ")
+      << " (a graphical display is needed: set " << joined(" or ") << ")\n";
+  return kNoDisplayExitStatus;
 }
 
 void OpenWhenStarted(const std::string& path) {

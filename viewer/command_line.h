@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 
@@ -25,6 +26,14 @@ inline constexpr int kUsageExitStatus = 2;
 // For a command line that does not fit, shows the usage box and gives kUsageExitStatus; for one
 // that fits, nothing is shown and nullopt given.
 std::optional<int> RefuseUnfitCommandLine(const TCommandLine& line);
+
+// The exit status of a start refused for want of a graphical display.
+inline constexpr int kNoDisplayExitStatus = 1;
+
+// Where no window can show (MissingDisplayVariables), prints one line to err that says so and
+// names the variables, and gives kNoDisplayExitStatus; before the toolkit starts, which would
+// abort. Elsewhere nothing is printed and nullopt given.
+std::optional<int> RefuseWithoutDisplay(std::ostream& err);
 
 // Opens path with MyGlobal.OpenFile as soon as the event loop runs; an error is shown as one of
 // the Open command's is.

@@ -3,9 +3,15 @@
 #include <QAction>
 #include <QDir>
 #include <QTest>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "platform/testing/error_message.h"
 #include "platform/testing/native_path.h"
+#include "platform/testing/program_run.h"
+#include "platform/testing/system_promises.h"
+#include "platform/testing/temp_folder.h"
 #include "sprite/was.h"
 #include "ui/status_bar.h"
 #include "viewer/testing/window_test_support.h"
@@ -57,6 +63,46 @@ TEST(CommandLineTest, OneThatDoesNotFitShowsTheUsageBox) {
       EXPECT_EQ(seen.Text, QString::fromUtf8(kUsageText));
       EXPECT_EQ(seen.Icon, QMessageBox::Critical);
       EXPECT_EQ(seen.Buttons, QMessageBox::Ok);
+    }
+  }
+}
+
+// The program started where no window can show says so on one line that names the variables and
+// ends with kNoDisplayExitStatus, before the toolkit aborts; a display or a platform named leaves
+// the start to the toolkit (which cannot start on the names given here either).
+TEST(CommandLineTest, ProgramWithoutADisplaySaysSoOnOneLine) {
+  SKIP_WITHOUT(DisplayVariables);
+  const std::string refusal =
+      "vistel: 需要图形显示，但没有设置 DISPLAY 或 WAYLAND_DISPLAY (a graphical display is "
+      "needed: set DISPLAY or WAYLAND_DISPLAY)\n";
+  const struct {
+    const char* Name;
+    const char* Value;
+    bool Refused;
+  } cases[] = {
+      {"DISPLAY", nullptr, true},
+      {"DISPLAY", "", true},
+      {"DISPLAY", ":no-such-display", false},
+      {"WAYLAND_DISPLAY", "no-such-display", false},
+      {"QT_QPA_PLATFORM", "no-such-platform", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + "=" + (c.Value ? c.Value : "(unset)"));
+    const TTempFolder temp;
+    std::map<std::string, std::optional<std::string>> environment{
+        {"DISPLAY", std::nullopt},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"QT_QPA_PLATFORM", std::nullopt}};
+    if (c.Value) environment[c.Name] = c.Value;
+    const int status = WaitForProgram(StartProgram(
+        VISTEL_PATH, {.Args = {}, .ErrPath = temp.Path("err.txt"), .Environment = environment}));
+    std::ifstream err(temp.Path("err.txt"), std::ios::binary);
+    const std::string printed{std::istreambuf_iterator<char>(err), {}};
+    if (c.Refused) {
+      EXPECT_EQ(status, kNoDisplayExitStatus);
+      EXPECT_EQ(printed, refusal);
+    } else {
+      EXPECT_EQ(printed.find(refusal), std::string::npos) << printed;
     }
   }
 }

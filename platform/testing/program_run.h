@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct TProgramStart {
   std::string CommandLine = "";
   // The folder it starts in; "" for the test's own.
   std::string Folder = "";
+  // Environment variables changed for the program: each name set to its value, or removed where
+  // the value is nullopt (SKIP_WITHOUT(ChildProcesses)).
+  std::map<std::string, std::optional<std::string>> Environment = {};
 };
 
 // A started program, of the system's own kind.

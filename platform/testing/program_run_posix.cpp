@@ -8,12 +8,37 @@
 
 #include "platform/testing/program_run.h"
 
+namespace {
+
+// This process's environment with the changes made: entries as "NAME=value".
+std::vector<std::string> ChangedEnvironment(
+    const std::map<std::string, std::optional<std::string>>& changes) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (!changes.contains(text.substr(0, text.find('=')))) entries.push_back(text);
+  }
+  for (const auto& [name, value] : changes)
+    if (value) entries.push_back(name + "=" + *value);
+  return entries;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
 TProcess StartProgram(const std::string& program, const TProgramStart& start) {
   if (start.OwnConsoleGroup || start.ConsoleOutputs || !start.CommandLine.empty())
     throw std::logic_error("consoles and command lines are Windows'");
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& arg : start.Args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
+  std::vector<std::string> args{program};
+  args.insert(args.end(), start.Args.begin(), start.Args.end());
+  const std::vector<std::string> environment = ChangedEnvironment(start.Environment);
+  std::vector<char*> argv = Pointers(args), envp = Pointers(environment);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("cannot start " + program);
   if (child != 0) return child;
@@ -38,7 +63,7 @@ TProcess StartProgram(const std::string& program, const TProgramStart& start) {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
   }
   if (!start.Folder.empty() && ::chdir(start.Folder.c_str()) != 0) ::_exit(127);
-  ::execv(program.c_str(), argv.data());
+  ::execve(program.c_str(), argv.data(), envp.data());
   ::_exit(127);
 }
 

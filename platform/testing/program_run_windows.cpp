@@ -43,8 +43,8 @@ HANDLE InheritedOutput(const std::wstring& path) {
 }  // namespace
 
 TProcess StartProgram(const std::string& program, const TProgramStart& start) {
-  if (start.OutDescriptor != -1 || start.FileSizeLimit)
-    throw std::logic_error("a descriptor or a limit needs a forked child");
+  if (start.OutDescriptor != -1 || start.FileSizeLimit || !start.Environment.empty())
+    throw std::logic_error("a descriptor, a limit or a changed environment needs a forked child");
   const std::wstring application = WideOf(TextOf(PathOf(program).make_preferred()));
   std::wstring commandLine = Quoted(application);
   if (!start.CommandLine.empty())

@@ -22,6 +22,8 @@ enum class TSystemFeature {
   CaseSensitiveNames,
   // New files without a name until they are complete (Linux's O_TMPFILE).
   UnnamedFiles,
+  // A graphical display that environment variables name (DISPLAY, WAYLAND_DISPLAY).
+  DisplayVariables,
 };
 
 // Why the system lacks feature, or nullptr when it has it.

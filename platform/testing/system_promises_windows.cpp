@@ -23,6 +23,8 @@ const char* WhyLacking(TSystemFeature feature) {
       return "Windows file names ignore case, so names equal but for case are one file";
     case TSystemFeature::UnnamedFiles:
       return "Windows cannot make a file without a name; a new one has a hidden temporary name";
+    case TSystemFeature::DisplayVariables:
+      return "Windows always has its desktop; no environment variable names a display";
   }
   return "unknown feature";
 }

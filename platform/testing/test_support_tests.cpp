@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/testing/error_message.h"
+#include "platform/testing/program_run.h"
+#include "platform/testing/system_promises.h"
 #include "platform/testing/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +54,23 @@ TEST(MessageOf, GivesTheExceptionMessageOrNothingAndPassesOtherErrorsOn) {
   EXPECT_EQ(MessageOf([] { throw Exception("错误的文件标识！"); }), "错误的文件标识！");
   EXPECT_EQ(MessageOf([] {}), "");
   EXPECT_THROW(MessageOf([] { throw std::runtime_error("other"); }), std::runtime_error);
+}
+
+// A started program sees the caller's environment with the changes made, and the caller keeps its
+// own.
+TEST(StartProgram, ChangesTheEnvironmentForTheProgramAlone) {
+  SKIP_WITHOUT(ChildProcesses);
+  TTempFolder temp;
+  const TProgramStart start{
+      .Args = {"-c", R"(printf '%s|%s|%s' "$VISTEL_SET" "${HOME-removed}" "$PATH")"},
+      .ErrPath = temp.Path("err.txt"),
+      .OutPath = temp.Path("out.txt"),
+      .Environment = {{"VISTEL_SET", "a b=c"}, {"HOME", std::nullopt}}};
+  EXPECT_EQ(WaitForProgram(StartProgram("/bin/sh", start)), 0);
+  const char* path = std::getenv("PATH");
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(Contents(temp.Path("out.txt")), std::string("a b=c|removed|") + path);
+  EXPECT_EQ(std::getenv("VISTEL_SET"), nullptr);
 }
 
 }  // namespace
