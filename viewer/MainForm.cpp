@@ -16,6 +16,7 @@
 #include "viewer/desktop_shell.h"
 #include "viewer/global.h"
 #include "viewer/main_pictures.h"
+#include "viewer/user_guide.h"
 #include "viewer/web_addresses.h"
 
 TForm1* Form1 = nullptr;
@@ -209,7 +210,7 @@ void TForm1::DarkBgMenuClick() { MyGlobal->ToggleDarkBackground(); }
 
 void TForm1::WpalMenuClick() { PalForm->exec(); }
 
-void TForm1::N6Click() { OpenWebAddress(kTutorialAddress); }
+void TForm1::N6Click() { OpenWebAddress(TutorialAddress()); }
 void TForm1::BlogE1Click() { OpenWebAddress(kBlogAddress); }
 void TForm1::Vistel20A1Click() { AboutForm->exec(); }
 

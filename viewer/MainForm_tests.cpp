@@ -17,6 +17,7 @@
 #include "ui/status_bar.h"
 #include "viewer/testing/scaled_stage.h"
 #include "viewer/testing/window_test_support.h"
+#include "viewer/user_guide.h"
 #include "viewer/web_addresses.h"
 
 namespace {
@@ -347,7 +348,7 @@ TEST_F(MainFormTest, HelpItemsOpenTheirAddressesAndExitCloses) {
   Form1->N6->trigger();
   Form1->BlogE1->trigger();
   ASSERT_EQ(browser.Opened.size(), 2);
-  EXPECT_EQ(browser.Opened[0].toString(), kTutorialAddress);
+  EXPECT_EQ(browser.Opened[0].toString(QUrl::FullyEncoded), TutorialAddress());
   EXPECT_EQ(browser.Opened[1].toString(), kBlogAddress);
 
   Form1->X1->trigger();

@@ -134,8 +134,19 @@ TModalAnswerer::TAnswer PressButton(const QString& caption) {
   };
 }
 
-TUrlRecorder::TUrlRecorder() { QDesktopServices::setUrlHandler("https", this, "Open"); }
+namespace {
 
-TUrlRecorder::~TUrlRecorder() { QDesktopServices::unsetUrlHandler("https"); }
+// The schemes that the desktop's browser opens for the program: web pages and local pages.
+const char* const kBrowserSchemes[] = {"https", "file"};
+
+}  // namespace
+
+TUrlRecorder::TUrlRecorder() {
+  for (const char* scheme : kBrowserSchemes) QDesktopServices::setUrlHandler(scheme, this, "Open");
+}
+
+TUrlRecorder::~TUrlRecorder() {
+  for (const char* scheme : kBrowserSchemes) QDesktopServices::unsetUrlHandler(scheme);
+}
 
 void TUrlRecorder::Open(const QUrl& url) { Opened << url; }

@@ -62,7 +62,7 @@ TModalAnswerer::TAnswer CancelDialog();
 // Presses the push button whose text is caption.
 TModalAnswerer::TAnswer PressButton(const QString& caption);
 
-// Takes the place of the desktop's browser for https addresses while it lives.
+// Takes the place of the desktop's browser for https and file addresses while it lives.
 class TUrlRecorder : public QObject {
   Q_OBJECT
  public:
