@@ -7,11 +7,13 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include "ui/testing/modal_answerer.h"
 
@@ -100,6 +102,69 @@ TEST_F(FileDialogRunTest, SaveCompletesTheDefaultExtensionAndAsksNothing) {
   ASSERT_TRUE(dialog.Execute());  // no overwrite question of its own
   EXPECT_EQ(dialog.FileName(), PathOf("there.was"));
   EXPECT_TRUE(answerer_.Unexpected().isEmpty());
+}
+
+// The width that a cell of the view takes to show its text whole, as the view draws it.
+int WholeWidth(const QTreeView* view, const QModelIndex& index) {
+  struct TView : QTreeView {
+    using QTreeView::initViewItemOption;
+  };
+  QStyleOptionViewItem option;
+  (view->*&TView::initViewItemOption)(&option);
+  return view->itemDelegateForIndex(index)->sizeHint(option, index).width();
+}
+
+// The sizes, types and dates that the open and save dialogs list show whole, in Chinese: a size
+// of the longest form ("1,023.99 KiB"), a folder and files of several types.
+TEST_F(FileDialogRunTest, DetailColumnsAreWideEnoughForTheirTexts) {
+  ASSERT_TRUE(QDir(folder_.path()).mkdir("frames"));
+  const std::pair<const char*, qint64> files[] = {
+      {"hero.was", 235000}, {"sheet.png", 1048570}, {"notes.txt", 10}};
+  for (const auto& [name, size] : files) {
+    QFile file(PathOf(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+  }
+  constexpr int kSize = 1, kType = 2, kDate = 3;
+  for (const TFileDialog::TKind kind : {TFileDialog::TKind::Open, TFileDialog::TKind::Save}) {
+    SCOPED_TRACE(kind == TFileDialog::TKind::Open ? "open" : "save");
+    TFileDialog dialog(kind, &owner_);
+    dialog.SetFilter("*.*|*.*");
+    answerer_.Then([&](QWidget* modal) {
+      auto* files = qobject_cast<QFileDialog*>(modal);
+      files->setDirectory(folder_.path());
+      const auto* details = files->findChild<QTreeView*>("treeView");
+      const auto* model = qobject_cast<const QFileSystemModel*>(details->model());
+      const auto cell = [&](const char* name, int column) {
+        return model->index(PathOf(name)).siblingAtColumn(column);
+      };
+      const auto shownWhole = [&](const char* name, int column) {
+        return WholeWidth(details, cell(name, column)) <= details->columnWidth(column);
+      };
+      const char* const names[] = {"frames", "hero.was", "sheet.png", "notes.txt"};
+      const int columns[] = {kSize, kType, kDate};
+      // Qt's file model fills in the details from a thread of its own, and the view lays its
+      // columns out after them.
+      EXPECT_TRUE(QTest::qWaitFor([&] {
+        if (cell("sheet.png", kSize).data().toString().isEmpty() ||
+            cell("notes.txt", kType).data().toString().isEmpty())
+          return false;
+        for (const char* name : names)
+          for (const int column : columns)
+            if (!shownWhole(name, column)) return false;
+        return true;
+      }));
+      for (const char* name : names) {
+        for (const int column : columns) {
+          EXPECT_TRUE(shownWhole(name, column))
+              << name << ", column " << column << ": "
+              << cell(name, column).data().toString().toStdString() << " needs "
+              << WholeWidth(details, cell(name, column)) << " of " << details->columnWidth(column);
+        }
+      }
+      files->reject();
+    });
+    EXPECT_FALSE(dialog.Execute());
+  }
 }
 
 // The parts of Qt's dialog a user types into and presses.
