@@ -17,8 +17,8 @@ namespace {
 
 QString QtPattern(const QString& pattern) { return pattern == "*.*" ? "*" : pattern; }
 
-// The size, type and date columns of Qt's detail view, columns 1 to 3 of its file model.
-constexpr int kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3;
+// The columns of Qt's detail view, those of its file model.
+constexpr int kNameColumn = 0, kSizeColumn = 1, kTypeColumn = 2, kDateColumn = 3;
 
 // Qt's file model formats sizes and dates in the system's locale; these cells show them in the
 // user interface's (the default locale). A folder's size cell stays empty.
@@ -91,9 +91,11 @@ TFileDialog::TFileDialog(TKind kind, QWidget* owner) : dialog_(new QFileDialog(o
   for (int column : {kSizeColumn, kDateColumn})
     details->setItemDelegateForColumn(column, inUiLocale);
   // Qt sizes these columns for texts in English; in Chinese a size or a type would be cut off.
-  // Each is as wide as its longest text, once the file model has filled the details in.
+  // Each is as wide as its longest text, once the file model has filled the details in, and the
+  // names take the width left, so that the dates show without scrolling.
   for (int column : {kSizeColumn, kTypeColumn, kDateColumn})
     details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  details->header()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
   // Enter in the name box can end the run while the completion list is open; it closes too.
   QObject::connect(dialog_, &QDialog::finished, nameBox, [nameBox] {
     if (QCompleter* completer = nameBox->completer()) completer->popup()->hide();

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,8 +115,8 @@ int WholeWidth(const QTreeView* view, const QModelIndex& index) {
   return view->itemDelegateForIndex(index)->sizeHint(option, index).width();
 }
 
-// The sizes, types and dates that the open and save dialogs list show whole, in Chinese: a size
-// of the longest form ("1,023.99 KiB"), a folder and files of several types.
+// The sizes, types and dates that the open and save dialogs list show whole, in Chinese, without
+// scrolling: a size of the longest form ("1,023.99 KiB"), a folder and files of several types.
 TEST_F(FileDialogRunTest, DetailColumnsAreWideEnoughForTheirTexts) {
   ASSERT_TRUE(QDir(folder_.path()).mkdir("frames"));
   const std::pair<const char*, qint64> files[] = {
@@ -153,6 +154,7 @@ TEST_F(FileDialogRunTest, DetailColumnsAreWideEnoughForTheirTexts) {
             if (!shownWhole(name, column)) return false;
         return true;
       }));
+      EXPECT_LE(details->header()->length(), details->viewport()->width()) << "scrolled to see";
       for (const char* name : names) {
         for (const int column : columns) {
           EXPECT_TRUE(shownWhole(name, column))
