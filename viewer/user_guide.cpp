@@ -26,9 +26,9 @@ std::vector<std::string> GuidePlaces() {
 }
 
 QString TutorialAddress(std::span<const std::string> places) {
-  for (const std::string& place : places)
-    if (FileExists(place)) {
+  for (const std::string& place : places) {
+    if (FileExists(place))
       return QUrl::fromLocalFile(QString::fromStdString(place)).toString(QUrl::FullyEncoded);
-    }
+  }
   return kTutorialAddress;
 }
