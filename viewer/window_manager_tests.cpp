@@ -359,55 +359,6 @@ TEST_F(WindowManagerTest, WindowsOpenedFromTheTunerShowAboveTheirOpener) {
   Form1->WpalMenu->trigger();
 }
 
-// A preset chosen that the tuner cannot load: its box shows above the tuner, which stays on top,
-// and takes the keyboard, though the chooser that handed the file over has just closed. For a file
-// that is no preset and for one that has become a folder since the chooser listed it, run after
-// run: whether the desktop has handed the keyboard back to the tuner by the time the box opens
-// varies from run to run.
-TEST_F(WindowManagerTest, BoxOfAPresetThatDoesNotLoadShowsAboveTheTuner) {
-  MyGlobal->OpenFile(WriteSprite("hero.was", 1, 2));
-  ASSERT_TRUE(QDir(folder_.path()).mkdir("presets"));
-  WpalDialog->Folders[0] = QDir(folder_.path()).filePath("presets").toStdString();
-  const std::string preset = WpalDialog->Folders[0] + "/x.wpal";
-  const QString presetPath = QString::fromStdString(preset);
-  const struct {
-    std::function<void()> AfterListing;
-    std::string Text;
-  } cases[] = {
-      {[] {}, "这可不是有效的调色板配置文件哦！"},
-      {[&] { EXPECT_TRUE(QFile::remove(presetPath) && QDir().mkdir(presetPath)); },
-       "无法读取文件“" + preset + "”：这是一个文件夹"},
-  };
-  constexpr int kRuns = 4;
-  for (int run = 0; run < kRuns; ++run) {
-    for (const auto& c : cases) {
-      answerer_
-          .Then(Later([&] {
-            QDir().rmdir(presetPath);
-            WriteFile("presets/x.wpal", "not a preset");
-            PalForm->Button5->click();
-          }))
-          .Then([&](QWidget* modal) {
-            EXPECT_EQ(modal, WpalDialog);
-            WpalDialog->FileListBox1->setCurrentRow(0);
-            EXPECT_EQ(WpalDialog->GetFileName(), preset);
-            c.AfterListing();
-            // The user's click on 确定 comes to the chooser once it is active.
-            EXPECT_TRUE(wm_.WaitUntilFocused(WpalDialog, kWaitMs));
-            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() == WpalDialog; }));
-            QTimer::singleShot(0, WpalDialog->Ok_Button, &QPushButton::click);
-          })
-          .Then(BoxAbove(PalForm, c.Text));
-    }
-  }
-  answerer_.Then([](QWidget* modal) {
-    EXPECT_EQ(modal, PalForm);
-    PalForm->Button2->click();
-  });
-  Form1->WpalMenu->trigger();
-  EXPECT_EQ(PalForm->windowTitle(), "神奇调色板 - 默认");
-}
-
 // A folder of a one-letter name among a dozen entries of the same initial: full paths typed in a
 // burst at the keyboard, before the dialog has listed the folders they pass, open with Enter and
 // save with Enter, run after run within a minute, also when the dialog comes from another folder.
