@@ -13,9 +13,6 @@
 #include "sprite/rgb565.h"
 #include "sprite/was_draw_cache.h"
 
-class TByteReader;
-struct TWasDecodeScratch;
-
 // One decoded pixel: coverage in 32nds (0 transparent, 1..31 partial, 32 opaque), palette index.
 // Trivial, so that arrays of cells are zeroed and copied as plain memory; TWasCell{} is zero.
 struct TWasCell {
@@ -124,8 +121,6 @@ class TWasFile {
   void FreeImages();
   // Raises the errors that both draw routines check for, before any pixel is touched.
   void CheckDrawable(int32_t Number) const;
-  // Decodes the image record at the reader's position into image.
-  static void DecodeImage(TWasImage& image, TByteReader& reader, TWasDecodeScratch& scratch);
 
   TWasHeader Header;
   std::vector<TWasImage> Images;

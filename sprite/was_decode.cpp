@@ -196,7 +196,7 @@ std::size_t WasRecordEnd(std::span<const uint8_t> file, std::size_t start) {
   return end;
 }
 
-void TWasFile::DecodeImage(TWasImage& image, TByteReader& reader, TWasDecodeScratch& scratch) {
+void DecodeWasImage(TWasImage& image, TByteReader& reader, TWasDecodeScratch& scratch) {
   const std::size_t start = reader.Position();
   const int64_t cells = ReadWasImageRecord(reader, image);
   const std::size_t rowTable = start + kWasImageRecordSize;

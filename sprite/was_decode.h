@@ -1,6 +1,6 @@
 #pragma once
 
-// Decoding of one image record, shared by the document's loader.
+// Decoding of one image record, shared by the document's loader and the reader of single images.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +23,10 @@ struct TWasDecodeScratch {
 // Reads and checks the 16-byte image record at the reader's position into image's key point and
 // size (cells untouched); returns its cell count.
 int64_t ReadWasImageRecord(TByteReader& reader, TWasImage& image);
+
+// Decodes the image record at the reader's position into image, spending the row bytes it reads
+// from scratch's budget.
+void DecodeWasImage(TWasImage& image, TByteReader& reader, TWasDecodeScratch& scratch);
 
 // One past the last byte that the image record at start of file reads: its fixed part, its row
 // table and the codes of every row. Raises EReadPastEnd or an Exception for a record that does

@@ -14,6 +14,7 @@
 #include "sprite/testing/sprite_test_support.h"
 #include "sprite/was.h"
 #include "sprite/was_codes.h"
+#include "sprite/was_reader.h"
 
 using namespace sprite_test;
 namespace fs = std::filesystem;
@@ -144,6 +145,10 @@ TEST(WasHostile, RowsThatRereadCodesWithoutPixelsAreRejected) {
   EXPECT_EQ(MessageOf([&] { was.LoadFromMemory(bytes, "loops.was"); }),
             "图片的行数据重复读取太多，无法载入！");
   EXPECT_FALSE(was.GetLoaded());
+  // So is a decode of the image alone.
+  TWasImage image;
+  EXPECT_EQ(MessageOf([&] { TWasImageReader(bytes).Decode(0, image); }),
+            "图片的行数据重复读取太多，无法载入！");
 
   // The same codes read once, or rows sharing a few of them, still load.
   EXPECT_EQ(LoadLimited(SharedRecordFile(1, 1, 1, 1, row, 1)), TOutcome::Loaded);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <utility>
 
 #include "platform/byte_reader.h"
 #include "platform/byte_writer.h"
@@ -17,6 +19,7 @@
 #include "sprite/was_codes.h"
 #include "sprite/was_decode.h"
 #include "sprite/was_encoder.h"
+#include "sprite/was_reader.h"
 
 using namespace sprite_test;
 namespace fs = std::filesystem;
@@ -57,6 +60,31 @@ TWasImage Decoded(const Bytes& bytes) {
   TWasFile file;
   file.LoadFromMemory(bytes, "t.was");
   return file.GetImages().at(0);
+}
+
+// Every image of bytes through a reader of single images of its own, so that none is decoded
+// before it.
+std::vector<TWasImage> ReadAlone(const Bytes& bytes) {
+  std::vector<TWasImage> images(TWasImageReader(bytes).ImageCount());
+  for (std::size_t i = 0; i < images.size(); ++i) TWasImageReader(bytes).Decode(i, images[i]);
+  return images;
+}
+
+// Every image of bytes through one reader of single images, in the order a load decodes them.
+std::vector<TWasImage> ReadInOrder(const Bytes& bytes) {
+  TWasImageReader reader(bytes);
+  std::vector<TWasImage> images(reader.ImageCount());
+  for (std::size_t i = 0; i < images.size(); ++i) reader.Decode(i, images[i]);
+  return images;
+}
+
+// The images a reader of single images gives, alone and in order, are those the load gives.
+testing::AssertionResult ReadAsLoaded(const Bytes& bytes, const TWasFile& loaded) {
+  if (auto alone = SameImages(loaded.GetImages(), ReadAlone(bytes)); !alone)
+    return alone << " (read alone)";
+  if (auto inOrder = SameImages(loaded.GetImages(), ReadInOrder(bytes)); !inOrder)
+    return inOrder << " (read in order)";
+  return testing::AssertionSuccess();
 }
 
 TEST(WasLoad, DecodesTheRowCodes) {
@@ -252,12 +280,14 @@ TEST(WasLoad, DecodesAsThePlainRuleDoes) {
       was.LoadFromMemory(Bytes(file), "t.was");
     } catch (const Exception& error) {
       EXPECT_TRUE(plainFailed) << error.what();
+      EXPECT_THROW(ReadInOrder(file), Exception);
       continue;
     }
     if (plainFailed)
       ADD_FAILURE() << "loaded a file that the plain rule refuses";
     else
       EXPECT_TRUE(SameImages(expected, was.GetImages()));
+    EXPECT_TRUE(ReadAsLoaded(file, was));
     ++loaded;
   }
   // Both outcomes are common enough to matter.
@@ -404,6 +434,18 @@ std::vector<BadFile> BadFiles() {
   };
 }
 
+// The message of what run raises and the image it names (-1: not a failure inside an image).
+std::pair<std::string, int> FailureOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const EWasImageError& error) {
+    return {error.what(), error.ImageNumber()};
+  } catch (const Exception& error) {
+    return {error.what(), -1};
+  }
+  return {"no error", -1};
+}
+
 TEST(WasLoad, RejectsBadFilesAndEndsEmpty) {
   const std::vector<BadFile> cases = BadFiles();
   const Bytes good = OneImageFile(MakeImage(4, 3, 0, 0, {32, 1}));
@@ -411,19 +453,48 @@ TEST(WasLoad, RejectsBadFilesAndEndsEmpty) {
     SCOPED_TRACE(c.name);
     TWasFile file;
     file.LoadFromMemory(good, "good.was");
-    try {
-      file.LoadFromMemory(c.bytes, "bad.was");
-      ADD_FAILURE() << "no error";
-    } catch (const EWasImageError& error) {
-      EXPECT_EQ(error.what(), c.message);
-      EXPECT_EQ(error.ImageNumber(), c.imageNumber);
-    } catch (const Exception& error) {
-      EXPECT_EQ(error.what(), c.message);
-      EXPECT_EQ(-1, c.imageNumber);
-    }
+    const auto [message, imageNumber] = FailureOf([&] { file.LoadFromMemory(c.bytes, "bad.was"); });
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(imageNumber, c.imageNumber);
     EXPECT_FALSE(file.GetLoaded());
     EXPECT_EQ(file.GetFileName(), "");
     EXPECT_THROW(file.DrawImage(*std::make_unique<TRaster24>(4, 4), 0, 0, 0), Exception);
+
+    // A reader of single images refuses the file with the same error, but where a faulty record
+    // follows a failing image: it checks every record before it decodes any image.
+    const auto [readerMessage, readerImage] = FailureOf([&] { ReadInOrder(c.bytes); });
+    if (readerImage > c.imageNumber && c.imageNumber >= 0) {
+      EXPECT_THROW(TWasImageReader{c.bytes}, EWasImageError);
+    } else {
+      EXPECT_EQ(readerMessage, c.message);
+      EXPECT_EQ(readerImage, c.imageNumber);
+    }
+  }
+}
+
+TEST(WasImageReader, GivesTheImagesOfTheSamplesAndFixturesAsTheLoadDoes) {
+  std::vector<Bytes> files;
+  for (const auto& entry : fs::directory_iterator(SPRITE_SAMPLES_DIR))
+    files.push_back(ReadWholeFile(entry.path().string()));
+  ASSERT_GE(files.size(), 3u);
+  TWasImage soft = MakeImage(3, 2, 1, 2, {32, 7});
+  At(soft, 0, 1) = {12, 9};
+  files.push_back(MakeFile(
+      {MakeImage(1, 1, 0, 0, {32, 1}), soft, std::nullopt, MakeImage(0, 4), MakeImage(5, 0)}, 1, 5,
+      DistinctPalette(), Bytes(20, 7)));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(i);
+    TWasFile loaded;
+    loaded.LoadFromMemory(files[i], "loaded.was");
+    EXPECT_TRUE(ReadAsLoaded(files[i], loaded));
+    TWasImageReader reader(files[i]);
+    EXPECT_EQ(reader.Header(), loaded.GetHeader());
+    TPalette palette;
+    loaded.GetOriginalPalette(palette);
+    EXPECT_EQ(reader.Palette(), palette);
+    TWasImage image;
+    EXPECT_EQ(FailureOf([&] { reader.Decode(reader.ImageCount(), image); }).first,
+              "没有第" + std::to_string(reader.ImageCount()) + "张图片！");
   }
 }
 
