@@ -13,6 +13,7 @@ void FuzzPresetRead(const uint8_t* data, std::size_t size);
 void FuzzWasEncode(const uint8_t* data, std::size_t size);
 void FuzzPngRead(const uint8_t* data, std::size_t size);
 void FuzzManifestRead(const uint8_t* data, std::size_t size);
+void FuzzThumbnail(const uint8_t* data, std::size_t size);
 
 [[noreturn]] inline void FuzzFailure(const char* condition, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     WriteSeeds(root / "encoder", EncoderSeeds());
     WriteSeeds(root / "png_read", PngSeeds());
     WriteSeeds(root / "manifest", ManifestSeeds());
+    WriteSeeds(root / "thumbnail", WasSeeds());
   } catch (const Exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

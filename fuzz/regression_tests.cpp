@@ -70,6 +70,10 @@ TEST(FuzzRegression, WasLoaderPassesFindingsAndSeeds) {
   ExpectFindingsAndSeedsPass("was_load", FuzzWasLoad, WasSeeds());
 }
 
+TEST(FuzzRegression, ThumbnailPassesFindingsAndSeeds) {
+  ExpectFindingsAndSeedsPass("thumbnail", FuzzThumbnail, WasSeeds());
+}
+
 TEST(FuzzRegression, PresetReaderPassesFindingsSeedsAndShippedFiles) {
   std::vector<TSeed> shipped;
   for (const char* folder : {"梦幻调色板", "大话调色板"}) {

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 processes=${2:-1}
 build=${FUZZ_BUILD:-build/fuzz}
-targets=(was_load preset encoder png_read manifest)
+targets=(was_load preset encoder png_read manifest thumbnail)
 
 # zlib and libpng built with the fuzzer's instrumentation, so that coverage reaches inside them.
 libs=$(scripts/fuzz-libs.sh)
@@ -24,7 +24,8 @@ cmake --build "$build" -j "$(nproc)"
 # The sprite target saves every file it loads; keep those writes in memory where possible.
 [ -d /dev/shm ] && export TMPDIR=/dev/shm
 
-declare -A extra=([was_load]="-dict=fuzz/was.dict -max_len=8192" [png_read]="-dict=fuzz/png.dict")
+declare -A extra=([was_load]="-dict=fuzz/was.dict -max_len=8192"
+  [thumbnail]="-dict=fuzz/was.dict -max_len=8192" [png_read]="-dict=fuzz/png.dict")
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t" "$build/findings/$t" "$build/logs"
