@@ -21,9 +21,9 @@ inline constexpr int kMaxThumbnailSize = 4096;
 // green, red and alpha, not premultiplied; a pixel whose alpha rounds to 0 is all 0.
 //
 // Only the images up to that one are decoded, one at a time (sprite/was_reader.h). Raises the
-// load's errors for a file whose header, palette or offset table does not load, an image's
-// EWasImageError for an image decoded that does not, and an Exception for a file without a drawn
-// pixel.
+// load's errors for a file whose header, palette, offset table or image records do not load, an
+// image's EWasImageError for an image decoded that does not, and an Exception for a file without
+// a drawn pixel.
 TRaster32 SpriteThumbnail(std::span<const uint8_t> bytes, int size);
 
 // The transparent pixels left on every side of a drawn box whose longer side is longer.

@@ -32,6 +32,7 @@ extern const TCommand kTgaCommand;
 extern const TCommand kPngCommand;
 extern const TCommand kAnimCommand;
 extern const TCommand kStageCommand;
+extern const TCommand kThumbnailCommand;
 extern const TCommand kRecolorCommand;
 extern const TCommand kPaletteCommand;
 extern const TCommand kUnpackCommand;

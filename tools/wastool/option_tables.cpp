@@ -130,6 +130,16 @@ constexpr std::array kStageOptions{
             "要写的图片：以 .png 结尾时写 PNG，以 .ppm 结尾时写二进制 PPM"}),
 };
 
+constexpr std::array kThumbnailOptions{
+    TOption{.Name = "--size",
+            .Argument = kNumber,
+            .Default = "256",
+            .Help = {"the thumbnail's longer side at most N pixels, 1 to 4096 (file managers ask "
+                     "for 128, 256, 512 or 1024)",
+                     "缩略图较长的一边最多 N 像素，N 为 1 到 4096（文件管理器要的是 128、256、"
+                     "512 或 1024）"}},
+};
+
 constexpr TText kSpriteFileOutput{"the sprite file to write", "要写的精灵文件"};
 
 constexpr std::array kRecolorOptions{
@@ -231,15 +241,16 @@ const TOptionTable kTgaTable{"tga", kTgaOptions};
 const TOptionTable kPngTable{"png", kPngOptions};
 const TOptionTable kAnimTable{"anim", kAnimOptions};
 const TOptionTable kStageTable{"stage", kStageOptions};
+const TOptionTable kThumbnailTable{"thumbnail", kThumbnailOptions};
 const TOptionTable kRecolorTable{"recolor", kRecolorOptions};
 const TOptionTable kPaletteTable{"palette", kPaletteOptions};
 const TOptionTable kUnpackTable{"unpack", kUnpackOptions};
 const TOptionTable kPackTable{"pack", kPackOptions};
 
 std::span<const TOptionTable* const> AllOptionTables() {
-  static constexpr std::array<const TOptionTable*, 9> kTables{
-      &kInfoTable,    &kTgaTable,     &kPngTable,    &kAnimTable, &kStageTable,
-      &kRecolorTable, &kPaletteTable, &kUnpackTable, &kPackTable};
+  static constexpr std::array<const TOptionTable*, 10> kTables{
+      &kInfoTable,      &kTgaTable,     &kPngTable,     &kAnimTable,   &kStageTable,
+      &kThumbnailTable, &kRecolorTable, &kPaletteTable, &kUnpackTable, &kPackTable};
   return kTables;
 }
 

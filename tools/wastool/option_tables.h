@@ -12,6 +12,7 @@ extern const TOptionTable kTgaTable;
 extern const TOptionTable kPngTable;
 extern const TOptionTable kAnimTable;
 extern const TOptionTable kStageTable;
+extern const TOptionTable kThumbnailTable;
 extern const TOptionTable kRecolorTable;
 extern const TOptionTable kPaletteTable;
 extern const TOptionTable kUnpackTable;

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr std::array<const TCommand*, 9> kCommands{
-    &kInfoCommand,    &kTgaCommand,     &kPngCommand,    &kAnimCommand, &kStageCommand,
-    &kRecolorCommand, &kPaletteCommand, &kUnpackCommand, &kPackCommand};
+constexpr std::array<const TCommand*, 10> kCommands{
+    &kInfoCommand,      &kTgaCommand,     &kPngCommand,     &kAnimCommand,   &kStageCommand,
+    &kThumbnailCommand, &kRecolorCommand, &kPaletteCommand, &kUnpackCommand, &kPackCommand};
 
 const TCommand* FindCommand(const std::string& name) {
   const auto it = std::find_if(kCommands.begin(), kCommands.end(),
