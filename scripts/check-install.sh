@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a staging folder and checks what was installed: desktop entry,
-# metainfo, file type, icons, preset lookup, manual pages, the user guide and reference pages
-# and shell completion.
+# metainfo, file type, icons, preset lookup, manual pages, the user guide and reference pages,
+# the thumbnailer entry and shell completion.
 #   scripts/check-install.sh [BUILD_DIR]     (default build/release, already built)
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
@@ -70,6 +70,23 @@ done
 
 echo "-- user guide and reference"
 scripts/check-guide.sh docs "$share/doc/vistel"
+
+echo "-- thumbnailer entry, its command run as a file manager fills it in"
+entry=$share/thumbnailers/vistel.thumbnailer
+for line in '[Thumbnailer Entry]' TryExec=wastool 'MimeType=image/x-was-sprite;'; do
+  grep -qxF "$line" "$entry" || fail "the thumbnailer entry lacks the line $line"
+done
+read -ra command <<<"$(sed -n 's/^Exec=//p' "$entry")"
+for i in "${!command[@]}"; do
+  case ${command[$i]} in
+    %s) command[i]=128 ;;
+    %i) command[i]=$work/gem_8x8.was ;;
+    %o) command[i]=$work/thumbnail.png ;;
+  esac
+done
+PATH=$stage/bin:$PATH "${command[@]}"
+"$build/bin/wastool" thumbnail --size 128 "$work/gem_8x8.was" "$work/want.png"
+cmp "$work/thumbnail.png" "$work/want.png"
 
 echo "-- completion"
 # What the installed completion offers for the command line "wastool WORD...", the last word

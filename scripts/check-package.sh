@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it with apt into a throwaway Debian 12 root made by
 # debootstrap from this machine's own package sources, and runs the installed programs there:
-# each directly, and the viewer through xdg-open once what the package recommends is installed.
+# each directly, the viewer through xdg-open once what the package recommends is installed, and
+# wastool thumbnail through GNOME's thumbnail factory (scripts/gnome-thumbnail.py).
 #   scripts/check-package.sh [BUILD_DIR]    (default build/release, already built)
 # Where no such root can be made (not root, no debootstrap, no bookworm source, no network) it
 # says so and skips. The base root and the packages apt fetched are kept in BUILD_DIR/package-root
@@ -50,7 +51,7 @@ scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Ev '^\./(control|md5su
 contents=$(dpkg-deb -c "$deb")
 for file in usr/share/doc/vistel/guide.zh-CN.html usr/share/doc/vistel/guide.en.html \
   usr/share/doc/vistel/images/main.png usr/share/man/zh_CN/man1/wastool.1.gz \
-  usr/share/man/zh_CN/man1/vistel.1.gz; do
+  usr/share/man/zh_CN/man1/vistel.1.gz usr/share/thumbnailers/vistel.thumbnailer; do
   grep -q " \./$file\$" <<<"$contents" || fail "the package lacks /$file"
 done
 
@@ -139,6 +140,35 @@ apt_install --reinstall "./$(basename "$deb")"
 [ -f "$mime_type" ] || fail "installing the package left the file type out of the MIME database"
 grep -q '^image/x-was-sprite=.*org\.example\.vistel\.Vistel\.desktop' "$desktop_cache" ||
   fail "installing the package left the desktop entry out of the desktop database"
+
+echo "-- GNOME's thumbnail factory makes a sprite's thumbnail with the installed thumbnailer"
+# The root as a system of its own for what bubblewrap sandboxes: a mount namespace whose root it
+# is, since a process in a chroot may not make the user namespace bubblewrap starts with.
+# shellcheck disable=SC2016  # the inner shell expands its own arguments
+in_system=(unshare --mount --fork /bin/sh -c 'mount --make-rprivate / &&
+  mount --rbind "$0" "$0" && cd "$0" && mkdir old && pivot_root . old && cd / &&
+  umount -l /old && rmdir /old && exec /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root "$@"' "$root")
+echo 'APT::Keep-Downloaded-Packages "true";' >"$root/etc/apt/apt.conf.d/90keep-downloads"
+cp scripts/lib/install-missing.sh scripts/gnome-thumbnail.py "$root/tmp/"
+in_root bash -c 'source /tmp/install-missing.sh &&
+  install_missing gir1.2-gnomedesktop-3.0 python3-gi' >"$cache/apt.log" 2>&1 ||
+  fail "installing GNOME's thumbnail factory failed: $(tail -n 5 "$cache/apt.log")"
+cp -n "$root"/var/cache/apt/archives/*.deb "$cache/archives/"
+cp "$build/samples/gem_8x8.was" "$root/tmp/宝石.was"
+in_root wastool thumbnail /tmp/宝石.was /tmp/expected.png
+if "${in_system[@]}" bwrap --ro-bind / / --unshare-all /bin/true 2>"$cache/bwrap.log"; then
+  strace -f -qq -e trace=execve -o "$cache/factory.trace" "${in_system[@]}" \
+    python3 /tmp/gnome-thumbnail.py /tmp/宝石.was /tmp/expected.png
+  if ! grep -q 'execve("/usr/bin/bwrap"' "$cache/factory.trace" ||
+    ! grep -q 'execve("/usr/bin/wastool", \["wastool", "thumbnail", "--size", "256"' \
+      "$cache/factory.trace"; then
+    fail "the factory did not run wastool thumbnail in bubblewrap"
+  fi
+else
+  echo "bubblewrap cannot run here ($(head -n 1 "$cache/bwrap.log")): the entry's command runs" \
+    "without the factory's sandbox"
+  in_root python3 /tmp/gnome-thumbnail.py --unsandboxed /tmp/宝石.was /tmp/expected.png
+fi
 
 echo "check-package: the package installs and runs in a fresh Debian 12 root" \
   "($((SECONDS - started)) s)"
