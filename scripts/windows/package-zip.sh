@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Lays out the portable program from the Windows build folder BUILD and packs it as
-# OUT/vistel-VERSION-win64.zip: the two programs, every DLL and Qt plugin they load (checked by
-# stage-runtime.sh), Qt's Chinese translation, the preset folders, the user guide and the user
-# reference in both languages (guide/), the licences and README.txt.
+# OUT/vistel-VERSION-win64.zip: the two programs, Explorer's thumbnail handler (unregistered),
+# every DLL and Qt plugin they load (checked by stage-runtime.sh), Qt's Chinese translation, the
+# preset folders, the user guide and the user reference in both languages (guide/), the licences
+# and README.txt.
 # Prints the layout folder, which the installer is made from.
 #   scripts/windows/package-zip.sh BUILD OUT
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/report-errors.sh"
@@ -16,7 +17,7 @@ layout=$out/$name
 
 rm -rf "$layout" "$out/$name.zip"
 mkdir -p "$layout/licenses"
-cp "$build/bin/vistel.exe" "$build/bin/wastool.exe" "$layout/"
+cp "$build/bin/vistel.exe" "$build/bin/wastool.exe" "$build/bin/vistel_thumbnail.dll" "$layout/"
 cp -r "$build/bin/梦幻调色板" "$build/bin/大话调色板" "$layout/"
 bash "$here/stage-runtime.sh" "$layout" "$VISTEL_WINDOWS_LIBRARIES"
 
