@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <propsys.h>
-#include <shlwapi.h>
 #include <thumbcache.h>
 
 #include <algorithm>
@@ -75,12 +74,14 @@ class TThumbnailHandler final : public IInitializeWithStream, public IThumbnailP
 
   IFACEMETHODIMP QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(IInitializeWithStream))
+    if (iid == __uuidof(IUnknown) || iid == __uuidof(IInitializeWithStream)) {
       *object = static_cast<IInitializeWithStream*>(this);
-    else if (iid == __uuidof(IThumbnailProvider))
+    } else if (iid == __uuidof(IThumbnailProvider)) {
       *object = static_cast<IThumbnailProvider*>(this);
-    else
-      return *object = nullptr, E_NOINTERFACE;
+    } else {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
     AddRef();
     return S_OK;
   }
@@ -135,8 +136,10 @@ class THandlerFactory final : public IClassFactory {
  public:
   IFACEMETHODIMP QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
-    if (iid != __uuidof(IUnknown) && iid != __uuidof(IClassFactory))
-      return *object = nullptr, E_NOINTERFACE;
+    if (iid != __uuidof(IUnknown) && iid != __uuidof(IClassFactory)) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
     *object = static_cast<IClassFactory*>(this);
     AddRef();
     return S_OK;

@@ -223,8 +223,11 @@ class TSizedStream final : public IStream {
   int Reads = 0;
 
   IFACEMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (iid != __uuidof(IUnknown) && iid != __uuidof(IStream) && iid != __uuidof(ISequentialStream))
-      return *object = nullptr, E_NOINTERFACE;
+    if (iid != __uuidof(IUnknown) && iid != __uuidof(IStream) &&
+        iid != __uuidof(ISequentialStream)) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
     *object = static_cast<IStream*>(this);
     return S_OK;
   }
