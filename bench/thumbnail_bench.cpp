@@ -91,7 +91,7 @@ void BM_LoadWholeFile(benchmark::State& state) {
 
 int Run(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  TToolContext context{out, err, false, 0};
+  TToolContext context{out, err, TTerminal::None, 0};
   return RunWastool(args, context);
 }
 

@@ -20,7 +20,7 @@ folder=$WINEPREFIX/drive_c/Program\ Files/Vistel
 classes='HKLM\Software\Classes'
 "${wine[@]}" "$setup" /S
 wineserver -w
-for file in vistel.exe wastool.exe Qt6Core.dll platforms/qwindows.dll \
+for file in vistel.exe wastool.exe vistel_thumbnail.dll Qt6Core.dll platforms/qwindows.dll \
   translations/qtbase_zh_CN.qm 梦幻调色板/四段换色.wpal 大话调色板 guide/guide.zh-CN.html \
   guide/reference.zh-CN.html guide/images/main.png LICENSE.txt Uninstall.exe; do
   [ -e "$folder/$file" ] || fail "the install lacks $file"
@@ -35,6 +35,11 @@ for extension in .was .wap .tcp; do
 done
 "${wine[@]}" reg query "$classes\\Vistel.Sprite\\shell\\open\\command" /ve | grep -qi 'vistel.exe' ||
   fail "the file type has no open command"
+thumbnail_handler='{1e05748c-bc18-4d3c-948a-999824265782}'
+"${wine[@]}" reg query "$classes\\Vistel.Sprite\\ShellEx\\{e357fccd-a995-4576-b01f-234630154e96}" /ve |
+  grep -qi "$thumbnail_handler" || fail "the file type names no thumbnail handler"
+"${wine[@]}" reg query "$classes\\CLSID\\$thumbnail_handler\\InprocServer32" /ve |
+  grep -qi 'vistel_thumbnail.dll' || fail "the thumbnail handler's class names no DLL"
 
 # The installed programs, run from another folder: wastool finds the preset beside itself.
 work=$WINEPREFIX/drive_c/users/check
@@ -75,7 +80,7 @@ wineserver -k || true
 wineserver -w
 [ ! -e "$folder" ] || fail "the uninstall left $(find "$folder" | head -n 5 | tr '\n' ' ')"
 [ ! -e "$menu" ] || fail "the uninstall left the Start-menu folder"
-for key in .was .wap .tcp Vistel.Sprite; do
+for key in .was .wap .tcp Vistel.Sprite "CLSID\\$thumbnail_handler"; do
   ! "${wine[@]}" reg query "$classes\\$key" >/dev/null 2>&1 || fail "the uninstall left $key"
 done
 ! "${wine[@]}" reg query 'HKLM\Software\Vistel' >/dev/null 2>&1 || fail "the uninstall left its key"

@@ -34,6 +34,7 @@ grep -q 'DeleteRegKey /ifempty SHCTX' "$work/template/NSIS.template.in" ||
 sed -e "s|@LAYOUT@|$layout|" -e "s|@ICON@|$icon|" -e "s|@VERSION@|$version|" \
   -e "s|@TEMPLATE@|$work/template|" -e "s|@FILE_NAME@|$name-setup|" \
   -e "s|@ASSOCIATION@|$here/association.nsh|" \
+  -e "s|@THUMBNAIL@|$here/../../windows/thumbnail/thumbnail.nsh|" \
   "$here/installer.cmake.in" >"$work/CPackConfig.cmake"
 (cd "$work" && cpack --config CPackConfig.cmake -B "$work/out" >"$work/cpack.log" 2>&1) ||
   { cat "$work/cpack.log" >&2; exit 1; }
