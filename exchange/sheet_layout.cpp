@@ -5,31 +5,17 @@
 
 #include "exchange/frames.h"
 #include "platform/error.h"
+#include "sprite/drawn_cells.h"
 
 TBox CellSource(const TWasFile& document, int number, bool trim) {
   const TWasHeader& header = document.GetHeader();
   if (!trim) return {0, 0, header.Width, header.Height};
   const TWasImage& image = document.GetImages()[number];
+  const TBox drawn = DrawnCells(image, header);
+  if (drawn.Empty()) return {0, 0, 1, 1};
   // The image's top-left corner in the frame, as RenderFrame places it.
-  const int64_t left = int64_t{header.KeyX} - image.KeyX;
-  const int64_t top = int64_t{header.KeyY} - image.KeyY;
-  const int64_t x0 = std::max<int64_t>(0, -left);
-  const int64_t x1 = std::min<int64_t>(image.Width, header.Width - left);
-  const int64_t y0 = std::max<int64_t>(0, -top);
-  const int64_t y1 = std::min<int64_t>(image.Height, header.Height - top);
-  int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = -1, maxY = -1;
-  for (int64_t y = y0; y < y1; ++y) {
-    const TWasCell* row = image.Cells.data() + y * image.Width;
-    for (int64_t x = x0; x < x1; ++x) {
-      if (row[x].Alpha == 0) continue;
-      minX = std::min(minX, x);
-      maxX = std::max(maxX, x);
-      minY = std::min(minY, y);
-      maxY = y;
-    }
-  }
-  if (maxY < 0) return {0, 0, 1, 1};
-  return {left + minX, top + minY, maxX - minX + 1, maxY - minY + 1};
+  return {int64_t{header.KeyX} - image.KeyX + drawn.X, int64_t{header.KeyY} - image.KeyY + drawn.Y,
+          drawn.Width, drawn.Height};
 }
 
 namespace {

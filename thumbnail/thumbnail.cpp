@@ -9,38 +9,12 @@
 #include "platform/error.h"
 #include "raster/box.h"
 #include "raster/pixel_word.h"
+#include "sprite/drawn_cells.h"
 #include "sprite/rgb565.h"
 #include "sprite/was.h"
 #include "sprite/was_reader.h"
 
 namespace {
-
-// The cells of image that land on the common frame of header and are drawn (coverage above 0):
-// the box that holds them, in the image's own cells; empty when there are none.
-TBox DrawnCells(const TWasImage& image, const TWasHeader& header) {
-  const int64_t dx = int64_t{header.KeyX} - image.KeyX;
-  const int64_t dy = int64_t{header.KeyY} - image.KeyY;
-  const int64_t x0 = std::max<int64_t>(0, -dx);
-  const int64_t x1 = std::min<int64_t>(image.Width, header.Width - dx);
-  const int64_t y0 = std::max<int64_t>(0, -dy);
-  const int64_t y1 = std::min<int64_t>(image.Height, header.Height - dy);
-  // Right and bottom excluded; top stays -1 while no row holds a drawn cell.
-  int64_t left = x1, right = x0, top = -1, bottom = -1;
-  for (int64_t y = y0; y < y1; ++y) {
-    const TWasCell* row = image.Cells.data() + y * image.Width;
-    int64_t first = x0;
-    while (first < x1 && row[first].Alpha == 0) ++first;
-    if (first >= x1) continue;
-    int64_t last = x1;
-    while (row[last - 1].Alpha == 0) --last;
-    left = std::min(left, first);
-    right = std::max(right, last);
-    if (top < 0) top = y;
-    bottom = y + 1;
-  }
-  if (top < 0) return {};
-  return {left, top, right - left, bottom - top};
-}
 
 // What a thumbnail is made from: the drawn box of an image and the margin round it, row by row
 // as the TGA export's pixel words.
