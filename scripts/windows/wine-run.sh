@@ -3,12 +3,18 @@
 #   scripts/windows/wine-run.sh PROGRAM.exe [ARGUMENT...]
 # VISTEL_WINDOWS_LIBRARIES names the cross-built libraries (scripts/windows-libraries.sh), whose
 # DLLs and the MinGW runtime's are then found too; left empty, a program finds only what lies
-# beside it, as on Windows. WINEPREFIX is the Wine prefix to run in, which build-windows.sh
-# makes afresh for each run. A new prefix asks for neither Mono nor Gecko.
+# beside it, as on Windows. WINEPREFIX is the Wine prefix to run in (the preset windows gives the
+# build and the tests one in build/windows/). A new prefix asks for neither Mono nor Gecko.
 set -euo pipefail
 if [ -n "${VISTEL_WINDOWS_LIBRARIES:-}" ]; then
   runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
   export WINEPATH="$VISTEL_WINDOWS_LIBRARIES/bin;$runtime;/usr/x86_64-w64-mingw32/lib"
+fi
+# Drive T:, while it is the tests' full disk (full-disk.sh), is named to the program.
+disk=$(readlink "${WINEPREFIX:-$HOME/.wine}/dosdevices/t:" || true)
+if [ -n "$disk" ] && mountpoint -q "$disk"; then
+  # shellcheck disable=SC1003  # a drive's root: T and a backslash
+  export VISTEL_FULL_DISK='T:\'
 fi
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEDEBUG=${WINEDEBUG:--all}
