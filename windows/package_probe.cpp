@@ -5,7 +5,7 @@
 //   package_probe version FILE   a program's version information, as Explorer shows it
 //   package_probe dialog         the dialog in front (an installer page, a message box): its title,
 //                                then "ID CLASS [x] TEXT" for each visible control
-//   package_probe press ID       presses the button ID of the dialog in front
+//   package_probe press ID       presses the button ID of the dialog in front, if it can be
 // Fails (status 1) saying why when there is no such thing.
 #include <fcntl.h>
 #include <io.h>
@@ -13,6 +13,7 @@
 #include <shobjidl.h>
 #include <windows.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -66,7 +67,8 @@ int Shortcut(const std::wstring& path) {
     text->resize(wcslen(text->c_str()));
   // A shortcut without an icon of its own shows its target's first.
   const std::wstring shown = icon.empty() ? target : icon;
-  const UINT icons = ::ExtractIconExW(shown.c_str(), -1, nullptr, nullptr, 0);
+  UINT icons = ::ExtractIconExW(shown.c_str(), -1, nullptr, nullptr, 0);
+  if (icons == UINT_MAX) icons = 0;  // no such file
   PrintValue("target", target);
   PrintValue("exists",
              ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES ? L"no" : L"yes");
@@ -170,6 +172,8 @@ int Press(int id) {
   if (!dialog) return Fail("no dialog in front");
   const HWND button = ::GetDlgItem(dialog, id);
   if (!button) return Fail("the dialog in front has no button " + std::to_string(id));
+  if (!::IsWindowVisible(button) || !::IsWindowEnabled(button))
+    return Fail("the button " + std::to_string(id) + " cannot be pressed now");
   // Posted, as a click is: the press may open a dialog of its own.
   ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
   return 0;
