@@ -1,53 +1,43 @@
 #!/usr/bin/env bash
-# Builds Vistel for 64-bit Windows on Debian 12, runs the Windows tests under Wine (the viewer also
-# in a real window, against the Linux wastool's stages, which it builds), and leaves the
-# portable zip and the installer in build/windows/, the installer checked under Wine (as root it
-# installs the Debian packages it needs).
+# Builds Vistel for 64-bit Windows on Debian 12 with the workflow preset windows: the build, the
+# Windows tests under Wine (CTest), the portable zip and the installer (CPack) in build/windows/.
+# Then checks them as a user meets them: the viewer in a real window against the Linux wastool's
+# stages (which it builds), the zip as an extractor that follows the zip format unpacks it, and the
+# installer under Wine. As root it installs the Debian packages it needs.
 #   bash scripts/build-windows.sh
-# VISTEL_WINDOWS_JOBS sets the build's parallel jobs (all cores by default).
+# VISTEL_WINDOWS_JOBS sets the parallel jobs of the build and the tests (all cores by default).
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/install-missing.sh"
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-root=$PWD
 jobs=${VISTEL_WINDOWS_JOBS:-$(nproc)}
 
 packages=(cmake ninja-build pkg-config dpkg-dev debian-archive-keyring mingw-w64
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis zip qt6-base-dev
-  qt6-base-dev-tools qt6-translations-l10n nlohmann-json3-dev cmark-gfm librsvg2-bin icoutils)
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis qt6-base-dev qt6-base-dev-tools
+  qt6-translations-l10n nlohmann-json3-dev cmark-gfm librsvg2-bin icoutils python3)
 install_missing "${packages[@]}"
 
+# The libraries' folder and the build's parallelism are given to this call alone.
 libraries=$(bash scripts/windows-libraries.sh "$jobs")
-export VISTEL_WINDOWS_LIBRARIES=$libraries
-# pkg-config sees only the Windows libraries, never the machine's own.
-export PKG_CONFIG_LIBDIR=$libraries/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig
-# A Wine prefix of this run's own, removed at the end.
-scratch=$(mktemp -d)
-export WINEPREFIX=$scratch/wine
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
+launcher=()
+command -v ccache >/dev/null && launcher=(CMAKE_CXX_COMPILER_LAUNCHER=ccache)
+env VISTEL_WINDOWS_LIBRARIES="$libraries" CMAKE_BUILD_PARALLEL_LEVEL="$jobs" \
+  CTEST_PARALLEL_LEVEL="$jobs" "${launcher[@]}" cmake --workflow --preset windows
 
 out=build/windows
 build=$out/build
-mkdir -p "$out"
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -G Ninja -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DVISTEL_WINDOWS_PREFIX="$libraries" -DCMAKE_PREFIX_PATH="$libraries" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh" \
-  -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DVISTEL_BENCHMARKS=OFF -DVISTEL_WERROR=ON "${launcher[@]}" >"$out/configure.log" ||
-  { cat "$out/configure.log"; exit 1; }
-cmake --build "$build" -j "$jobs"
-bash scripts/windows/stage-runtime.sh "$build/bin" "$libraries"
-bash scripts/windows/run-tests.sh "$build/bin"
+name=vistel-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-win64
+sample=$build/samples/gem_8x8.was
+# Each check in a Wine prefix of its own, removed at the end.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
 # The viewer in a real window, against the stages the Linux wastool renders.
 bash scripts/install-deps.sh
 [ -f build/release/build.ninja ] || cmake --preset release >/dev/null
 cmake --build build/release --target wastool -j "$jobs"
-bash scripts/windows/check-window.sh "$build/bin" "$build/samples/gem_8x8.was" \
+WINEPREFIX=$scratch/window bash scripts/windows/check-window.sh "$build/bin" "$sample" \
   build/release/bin/wastool
-layout=$(bash scripts/windows/package-zip.sh "$build" "$out")
-setup=$(bash scripts/windows/package-installer.sh "$layout" "$build/windows/vistel.ico" "$out")
-bash scripts/windows/check-installer.sh "$setup" "$build/samples/gem_8x8.was"
-ls -l "$layout.zip" "$setup"
+WINEPREFIX=$scratch/zip bash scripts/windows/check-zip.sh "$out/$name.zip" "$build/bin" "$sample"
+WINEPREFIX=$scratch/installer bash scripts/windows/check-installer.sh "$out/$name-setup.exe" \
+  "$sample" "$build/bin/package_probe.exe"
+ls -l "$out/$name.zip" "$out/$name-setup.exe"

@@ -13,12 +13,9 @@ processes=${2:-1}
 build=${FUZZ_BUILD:-build/fuzz}
 targets=(was_load preset encoder png_read manifest thumbnail)
 
-# zlib and libpng built with the fuzzer's instrumentation, so that coverage reaches inside them.
-libs=$(scripts/fuzz-libs.sh)
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVISTEL_FUZZ=ON -DVISTEL_BENCHMARKS=OFF \
-  -DZLIB_INCLUDE_DIR="$libs/include" -DZLIB_LIBRARY="$libs/lib/libz.a" \
-  -DPNG_PNG_INCLUDE_DIR="$libs/include" -DPNG_LIBRARY="$libs/lib/libpng16.a" >/dev/null
+# The preset fuzz, with zlib and libpng built with the fuzzer's instrumentation, so that coverage
+# reaches inside them.
+VISTEL_FUZZ_LIBS=$(scripts/fuzz-libs.sh) cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 # The sprite target saves every file it loads; keep those writes in memory where possible.

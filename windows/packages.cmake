@@ -2,7 +2,8 @@
 # vistel-VERSION-win64.zip, the folder vistel-VERSION-win64 as it is installed, and
 # vistel-VERSION-win64-setup.exe, a 64-bit Unicode NSIS installer in Chinese (the project's own
 # template, NSIS.template.in) with the licence page, into Program Files, with Start-menu shortcuts
-# and .was, .wap and .tcp opened by Vistel (association.nsh).
+# and .was, .wap and .tcp opened by Vistel (association.nsh), with Explorer's thumbnails
+# (thumbnail/thumbnail.nsh).
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME Vistel)
 set(CPACK_PACKAGE_VENDOR Vistel)
@@ -31,9 +32,12 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME vistel.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # PATH is left alone: NSIS reads at most 1024 characters of it, and a longer one would be cut.
 set(CPACK_NSIS_MODIFY_PATH OFF)
-set(CPACK_NSIS_DEFINES "!include \"${CMAKE_CURRENT_SOURCE_DIR}/association.nsh\"")
-set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro VistelAssociate")
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro VistelDissociate")
+set(CPACK_NSIS_DEFINES "!include \"${CMAKE_CURRENT_SOURCE_DIR}/association.nsh\"
+!include \"${CMAKE_CURRENT_SOURCE_DIR}/thumbnail/thumbnail.nsh\"")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro VistelAssociate
+!insertmacro VistelAddThumbnailHandler")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro VistelRemoveThumbnailHandler
+!insertmacro VistelDissociate")
 # The values are written into CPack's configuration as they are, quotes and all.
 set(CPACK_VERBATIM_VARIABLES ON)
 include(CPack)

@@ -7,8 +7,8 @@
 
 // A fresh folder on a disk with no free space, for the tests of what a full disk does. The
 // environment variable VISTEL_FULL_DISK names a folder on a small file system of the test run's
-// own (scripts/windows/run-tests.sh mounts one as a drive of Wine's); a filler file takes its
-// free space once the case has put there what it needs.
+// own (CTest's fixture full_disk mounts one as a drive of Wine's, scripts/windows/full-disk.sh); a
+// filler file takes its free space once the case has put there what it needs.
 class TFullDisk {
  public:
   TFullDisk();

@@ -25,7 +25,7 @@ uint64_t FreeBytes(const std::string& folder) {
 TFullDisk::TFullDisk() {
   const char* disk = std::getenv("VISTEL_FULL_DISK");
   if (disk == nullptr || *disk == '\0') {
-    missing_ = "VISTEL_FULL_DISK names no small disk to fill (the test script mounts one as root)";
+    missing_ = "VISTEL_FULL_DISK names no small disk to fill (a fixture mounts one as root)";
     return;
   }
   folder_.emplace(disk);
