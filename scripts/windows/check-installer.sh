@@ -76,15 +76,18 @@ starts_and_runs() {
   [ -n "$(installed_processes "$name")" ]
 }
 stop_installed() { installed_processes "$1" | xargs -r kill 2>/dev/null || true; }
-# The dialog in front once one of its controls is LINE (an "ID CLASS" prefix), 60 s at most;
-# leaves it in $dialog and appends it to the log of the dialogs.
+# The dialog in front once one of its controls is LINE (an "ID CLASS" prefix) and it has settled
+# (shown the same twice, half a second apart: a page is not caught while the next replaces it),
+# 60 s at most; leaves it in $dialog and appends it to the log of the dialogs.
 await_control() {
+  local earlier=""
   for _ in $(seq 120); do
     dialog=$(probe dialog 2>/dev/null || true)
-    if grep -q "^$1" <<<"$dialog"; then
+    if grep -q "^$1" <<<"$dialog" && [ "$dialog" = "$earlier" ]; then
       printf '%s\n\n' "$dialog" >>"$work/dialogs.log"
       return 0
     fi
+    earlier=$dialog
     sleep 0.5
   done
   return 1
