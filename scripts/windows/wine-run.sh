@@ -18,4 +18,12 @@ if [ -n "$disk" ] && mountpoint -q "$disk"; then
 fi
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEDEBUG=${WINEDEBUG:--all}
+# CTest runs each test as a program of its own and waits until nothing holds the program's output
+# open; Wine's server and services, started by the first program of a server, would hold it until
+# they end. So where no server runs, one is started here with the services, apart from the
+# program's output, and it stays 3 s after the last program ends (Debian's ends at once) for the
+# next one.
+if wineserver -p3 </dev/null >/dev/null 2>&1; then
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+fi
 exec wine "$@"
