@@ -15,6 +15,17 @@ enum class TOutputSync { None, ToDisk };
 // Whether Commit may replace a file that has the final name by then.
 enum class TOutputReplace { Allowed, Never };
 
+// How Commit puts the complete bytes at the final path.
+enum class TOutputCommit {
+  // A new file takes the name: whoever holds the earlier file open goes on reading the old bytes.
+  Rename,
+  // For a caller that made the output file and reads it back through the descriptor it holds:
+  // the bytes are copied into the regular file found at the path (a link's target), which keeps
+  // its identity and is cut to their length. Nothing touches that file before the commit; a
+  // failure while copying may leave it part written. Where no regular file is there, as Rename.
+  InPlace,
+};
+
 struct TOutputOptions {
   TOutputSync Sync = TOutputSync::None;
   TOutputReplace Replace = TOutputReplace::Allowed;
@@ -27,6 +38,7 @@ struct TOutputOptions {
   // the commit, and a device or FIFO there takes the bytes at the commit. Only where Replace is
   // Allowed and Exclusive is not set; POSIX (Windows looks the name up first).
   bool LookUpNameAtCommit = false;
+  TOutputCommit Commit = TOutputCommit::Rename;
 };
 
 // An output that may not replace a file found one of its name: at the start, or at the commit
@@ -65,6 +77,7 @@ class EOutputBusy : public Exception {
 // FIFO is written directly. Without a Commit the temporary file is removed. Every error is an
 // Exception whose message names the final path. With TOutputReplace::Never an existing path is
 // refused, symbolic links included, and the commit never replaces a file that appeared since.
+// With TOutputCommit::InPlace the commit copies the complete bytes into an existing file instead.
 class TOutputFile {
  public:
   explicit TOutputFile(const std::string& path, TOutputOptions options = {});
@@ -102,6 +115,10 @@ class TOutputFile {
   // the owner and bits of a regular file there, or writes the bytes again as OpenLookedUp does.
   void TakeExistingName();
   void CopyFrom(int fd);
+  // TOutputCommit::InPlace: copies the bytes into the regular file at the final path and
+  // removes the temporary file; false where there is no such file or the output is written
+  // directly.
+  bool CopyIntoExisting();
 
   std::string path_;
   std::string target_;     // path_ with symbolic links followed, for a regular file

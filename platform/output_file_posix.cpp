@@ -27,6 +27,20 @@ bool CanLinkUnnamed() {
   return can;
 }
 
+// Copies the bytes of descriptor from, from its start, to descriptor to: their number, or -1 with
+// errno set.
+off_t CopyAll(int from, int to) {
+  char buffer[1 << 16];
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(from, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) return offset;
+    if (!WriteAll(to, buffer, static_cast<std::size_t>(got))) return -1;
+    offset += got;
+  }
+}
+
 bool IsEntry(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
@@ -96,8 +110,9 @@ void TOutputFile::OpenLookedUp() {
   const mode_t mode = exists ? existing.st_mode & 0777 : 0666;
   // A file system without unnamed files takes a named one.
   if (!exists && !options_.Exclusive && OpenUnnamed(mode)) return;
+  // Readable for a commit that copies it into the existing file.
   CreateTemporary([&](const std::string& name) {
-    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   });
   // An exclusive output looks once it holds its name, so that a rival that just committed is seen.
   if (keep && options_.Exclusive && IsEntry(path_)) {
@@ -139,15 +154,34 @@ void TOutputFile::TakeExistingName() {
 }
 
 void TOutputFile::CopyFrom(int fd) {
-  char buffer[1 << 16];
-  for (off_t offset = 0;;) {
-    const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ThrowFileError(TFileAction::Write, path_, errno);
-    if (got == 0) return;
-    Write(buffer, static_cast<std::size_t>(got));
-    offset += got;
+  if (CopyAll(fd, fd_) < 0) ThrowFileError(TFileAction::Write, path_, errno);
+}
+
+bool TOutputFile::CopyIntoExisting() {
+  if (temporary_.empty() && !unnamed_) return false;
+  // Without waiting for a reader: a FIFO that appeared meanwhile is no file to copy into.
+  const int target = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (target < 0 && (errno == ENOENT || errno == ENXIO)) return false;
+  struct stat info {};
+  int error = target < 0 || ::fstat(target, &info) != 0 ? errno : 0;
+  if (error == 0 && !S_ISREG(info.st_mode)) {
+    ::close(target);
+    return false;
   }
+  // A closed output reads its temporary file back by name.
+  const int source = fd_ >= 0 ? fd_ : ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (error == 0 && source < 0) error = errno;
+  off_t size = 0;
+  if (error == 0 && (size = CopyAll(source, target)) < 0) error = errno;
+  // Written over the old bytes and cut after: what fits in the old file's blocks takes no new
+  // ones from a full disk.
+  if (error == 0 && ::ftruncate(target, size) != 0) error = errno;
+  if (error == 0 && options_.Sync == TOutputSync::ToDisk && ::fsync(target) != 0) error = errno;
+  if (target >= 0 && ::close(target) != 0 && error == 0) error = errno;
+  if (source >= 0 && source != fd_) ::close(source);
+  Discard();
+  if (error != 0) ThrowFileError(TFileAction::Write, path_, error);
+  return true;
 }
 
 bool TOutputFile::LinkToTarget() {
@@ -200,6 +234,7 @@ void TOutputFile::Close() {
 }
 
 void TOutputFile::Commit() {
+  if (options_.Commit == TOutputCommit::InPlace && CopyIntoExisting()) return;
   if (unnamed_ && fd_ >= 0 && LinkToTarget()) return;
   CloseAndRename();
 }

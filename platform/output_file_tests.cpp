@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "platform/files.h"
 #include "platform/temporary_files.h"
@@ -170,6 +172,117 @@ TEST_F(OutputFileTest, AFifoTakesTheBytesAsTheyCome) {
   MakeFifo(fifo);
   EXPECT_EQ(ReadFifoAround(fifo, [&] { WriteWhole(fifo, "P6"); }), "P6");
   EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A file held open for reading, as a program that made an output reads it back.
+class THeldFile {
+ public:
+  explicit THeldFile(const std::string& path) : stream_(path, std::ios::binary) {}
+  // Everything the file holds now, read through the descriptor opened at the start.
+  std::string Bytes() {
+    stream_.clear();
+    stream_.seekg(0);
+    return {std::istreambuf_iterator<char>(stream_), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  std::ifstream stream_;
+};
+
+constexpr TOutputOptions kInPlace{.Commit = TOutputCommit::InPlace};
+
+TEST_F(OutputFileTest, AnInPlaceCommitWritesIntoTheFileThatItsHolderReads) {
+  const struct {
+    const char* earlier;
+    TOutputSync sync;
+    bool closedFirst;
+  } cases[] = {
+      {"", TOutputSync::None, false},
+      {"", TOutputSync::ToDisk, false},
+      {"an earlier and longer file", TOutputSync::None, false},
+      {"", TOutputSync::None, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.earlier) + (c.closedFirst ? ", closed first" : ""));
+    folder_.Write("out.png", c.earlier);
+    THeldFile held(Path("out.png"));
+    {
+      TOutputFile file(Path("out.png"), {.Sync = c.sync, .Commit = TOutputCommit::InPlace});
+      file.Write("new", 3);
+      EXPECT_EQ(held.Bytes(), c.earlier);
+      if (c.closedFirst) file.Close();
+      EXPECT_EQ(Read("out.png"), c.earlier);
+      file.Commit();
+    }
+    EXPECT_EQ(held.Bytes(), "new");
+    EXPECT_EQ(Read("out.png"), "new");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
+  }
+}
+
+TEST_F(OutputFileTest, AnInPlaceCommitWithoutAFileThereMakesOne) {
+  WriteWhole(Path("fresh.png"), "new", kInPlace);
+  EXPECT_EQ(Read("fresh.png"), "new");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"fresh.png"});
+}
+
+TEST_F(OutputFileTest, AnInPlaceCommitWritesIntoALinksTarget) {
+  SKIP_WITHOUT(SymbolicLinks);
+  fs::create_directory(Path("sub"));
+  folder_.Write("sub/real.png", "old");
+  fs::create_symlink("sub/real.png", Path("link.png"));
+  THeldFile held(Path("sub/real.png"));
+  WriteWhole(Path("link.png"), "new", kInPlace);
+  EXPECT_TRUE(fs::is_symlink(Path("link.png")));
+  EXPECT_EQ(held.Bytes(), "new");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"link.png", "sub", "sub/real.png"}));
+}
+
+TEST_F(OutputFileTest, AnInPlaceOutputThatFailsLeavesTheFileUntouched) {
+  folder_.Write("out.png", "old");
+  THeldFile held(Path("out.png"));
+  {
+    TOutputFile dropped(Path("out.png"), kInPlace);
+    dropped.Write("new", 3);
+  }
+  EXPECT_EQ(held.Bytes(), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
+
+  if (!WhyLacking(TSystemFeature::ResourceLimits)) {
+    const std::string block(4096, 'x');
+    const std::string message = MessageInChild(
+        [&] {
+          TOutputFile file(Path("out.png"), kInPlace);
+          file.Write(block.data(), block.size());
+          file.Write(block.data(), block.size());
+          file.Commit();
+        },
+        {.FileSizeLimit = 6000});
+    EXPECT_NE(message.find("“" + Path("out.png") + "”：文件太大"), std::string::npos) << message;
+    EXPECT_EQ(held.Bytes(), "old");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
+  }
+
+  // A folder that took the name meanwhile is no file to write into.
+  TOutputFile raced(Path("out.png"), kInPlace);
+  raced.Write("new", 3);
+  fs::remove(Path("out.png"));
+  fs::create_directory(Path("out.png"));
+  EXPECT_NE(MessageOf([&] { raced.Commit(); }).find("这是一个文件夹"), std::string::npos);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
+}
+
+TEST_F(OutputFileTest, AnInPlaceCommitRefusesAFileItMayNotWriteAndLeavesIt) {
+  SKIP_WITHOUT(PermissionBits);
+  SKIP_WITHOUT(ChildProcesses);
+  folder_.Write("out.png", "old");
+  HandToUnprivilegedUser(folder_.Path());
+  fs::permissions(Path("out.png"), fs::perms(0444));
+  const std::string message =
+      MessageInChild([&] { WriteWhole(Path("out.png"), "new", kInPlace); }, {.Unprivileged = true});
+  EXPECT_NE(message.find("“" + Path("out.png") + "”"), std::string::npos) << message;
+  EXPECT_EQ(Read("out.png"), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
 }
 
 class RefusedOutputTest : public OutputFileTest {

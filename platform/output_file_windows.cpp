@@ -58,6 +58,19 @@ int OpenDevice(const std::string& path) {
   return fd;
 }
 
+// Copies the bytes of from, from where it stands, to to; 0 or the error number.
+int CopyAll(HANDLE from, HANDLE to) {
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(from, buffer, sizeof buffer, &got, nullptr)) return LastErrno();
+    if (got == 0) return 0;
+    DWORD written = 0;
+    if (!::WriteFile(to, buffer, got, &written, nullptr)) return LastErrno();
+    if (written != got) return ENOSPC;
+  }
+}
+
 bool Exists(const std::string& path) {
   return ::GetFileAttributesW(WideOf(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -106,7 +119,40 @@ void TOutputFile::Close() {
   }
 }
 
-void TOutputFile::Commit() { CloseAndRename(); }
+void TOutputFile::Commit() {
+  if (options_.Commit == TOutputCommit::InPlace && CopyIntoExisting()) return;
+  CloseAndRename();
+}
+
+bool TOutputFile::CopyIntoExisting() {
+  if (temporary_.empty()) return false;
+  const HANDLE target = ::CreateFileW(WideOf(path_).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (target == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_NOT_FOUND) return false;
+  int error = target == INVALID_HANDLE_VALUE ? LastErrno() : 0;
+  if (error == 0 && ::GetFileType(target) != FILE_TYPE_DISK) {
+    ::CloseHandle(target);
+    return false;
+  }
+  // The temporary file shares no reading while it is open: it is read back by name.
+  if (fd_ >= 0 && ::_close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
+  const HANDLE source = error != 0 ? INVALID_HANDLE_VALUE
+                                   : ::CreateFileW(WideOf(temporary_).c_str(), GENERIC_READ,
+                                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (error == 0 && source == INVALID_HANDLE_VALUE) error = LastErrno();
+  if (error == 0) error = CopyAll(source, target);
+  if (error == 0 && !::SetEndOfFile(target)) error = LastErrno();
+  if (error == 0 && options_.Sync == TOutputSync::ToDisk && !::FlushFileBuffers(target))
+    error = LastErrno();
+  if (source != INVALID_HANDLE_VALUE) ::CloseHandle(source);
+  if (target != INVALID_HANDLE_VALUE) ::CloseHandle(target);
+  Discard();
+  if (error != 0) ThrowFileError(TFileAction::Write, path_, error);
+  return true;
+}
 
 void TOutputFile::Discard() {
   if (fd_ >= 0) ::_close(fd_);
