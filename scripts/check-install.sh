@@ -76,17 +76,30 @@ entry=$share/thumbnailers/vistel.thumbnailer
 for line in '[Thumbnailer Entry]' TryExec=wastool 'MimeType=image/x-was-sprite;'; do
   grep -qxF "$line" "$entry" || fail "the thumbnailer entry lacks the line $line"
 done
-read -ra command <<<"$(sed -n 's/^Exec=//p' "$entry")"
-for i in "${!command[@]}"; do
-  case ${command[$i]} in
-    %s) command[i]=128 ;;
-    %i) command[i]=$work/gem_8x8.was ;;
-    %o) command[i]=$work/thumbnail.png ;;
-  esac
-done
-PATH=$stage/bin:$PATH "${command[@]}"
 "$build/bin/wastool" thumbnail --size 128 "$work/gem_8x8.was" "$work/want.png"
-cmp "$work/thumbnail.png" "$work/want.png"
+# GNOME's factory names an output that does not exist yet; Thunar's service makes it empty, keeps
+# it open and reads the thumbnail back through that descriptor.
+for made in new held; do
+  output=$work/thumbnail-$made.png
+  read -ra command <<<"$(sed -n 's/^Exec=//p' "$entry")"
+  for i in "${!command[@]}"; do
+    case ${command[$i]} in
+      %s) command[i]=128 ;;
+      %i) command[i]=$work/gem_8x8.was ;;
+      %o) command[i]=$output ;;
+    esac
+  done
+  if [ "$made" = held ]; then
+    : >"$output"
+    exec 3<"$output"
+  fi
+  PATH=$stage/bin:$PATH "${command[@]}"
+  cmp "$output" "$work/want.png"
+  if [ "$made" = held ]; then
+    cmp - "$work/want.png" <&3 || fail "the thumbnail is not in the file its maker holds open"
+    exec 3<&-
+  fi
+done
 
 echo "-- completion"
 # What the installed completion offers for the command line "wastool WORD...", the last word

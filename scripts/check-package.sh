@@ -160,7 +160,7 @@ if "${in_system[@]}" bwrap --ro-bind / / --unshare-all /bin/true 2>"$cache/bwrap
   strace -f -qq -e trace=execve -o "$cache/factory.trace" "${in_system[@]}" \
     python3 /tmp/gnome-thumbnail.py /tmp/宝石.was /tmp/expected.png
   if ! grep -q 'execve("/usr/bin/bwrap"' "$cache/factory.trace" ||
-    ! grep -q 'execve("/usr/bin/wastool", \["wastool", "thumbnail", "--size", "256"' \
+    ! grep -q 'execve("/usr/bin/wastool", \["wastool", "thumbnail", "--in-place", "--size", "256"' \
       "$cache/factory.trace"; then
     fail "the factory did not run wastool thumbnail in bubblewrap"
   fi

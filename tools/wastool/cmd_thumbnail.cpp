@@ -27,7 +27,9 @@ int RunThumbnail(const TParsedArgs& args, TToolContext& context) {
     }
     std::vector<uint8_t> png;
     EncodePng(thumbnail, png);
-    WriteWholeFile(output, png);
+    WriteWholeFile(
+        output, png,
+        {.Commit = args.Has("--in-place") ? TOutputCommit::InPlace : TOutputCommit::Rename});
   });
 }
 
@@ -35,7 +37,7 @@ int RunThumbnail(const TParsedArgs& args, TToolContext& context) {
 
 const TCommand kThumbnailCommand{
     kThumbnailTable, "write a file's thumbnail, as file managers show it, as PNG",
-    "usage: wastool thumbnail [--size N] PATH OUT.png\n"
+    "usage: wastool thumbnail [--size N] [--in-place] PATH OUT.png\n"
     "\n"
     "Writes the thumbnail of one sprite file as a PNG file with alpha: the first image with a\n"
     "drawn pixel (sprite 0's frames in order, then sprite 1's ...), in the pixels of the TGA\n"
@@ -43,5 +45,5 @@ const TCommand kThumbnailCommand{
     "reduced by averaging, or enlarged by a whole factor, each pixel repeated. Only the images\n"
     "up to that one are decoded. A file that does not load, or has no drawn pixel, is an error\n"
     "and writes nothing. File managers run it through the thumbnailer entry that the package\n"
-    "installs (share/thumbnailers/vistel.thumbnailer).\n",
+    "installs (share/thumbnailers/vistel.thumbnailer), with --in-place.\n",
     "", RunThumbnail};

@@ -138,6 +138,14 @@ constexpr std::array kThumbnailOptions{
                      "for 128, 256, 512 or 1024)",
                      "缩略图较长的一边最多 N 像素，N 为 1 到 4096（文件管理器要的是 128、256、"
                      "512 或 1024）"}},
+    TOption{.Name = "--in-place",
+            .Help = {"write the PNG into the file OUT.png itself once it is complete, instead of "
+                     "a new file taking its name, for a program that made OUT.png and reads it "
+                     "back through the file it holds open (Thunar's thumbnail service); without "
+                     "a file OUT.png, one is made",
+                     "PNG 全部生成后，直接写进已有的“输出.png”文件本身，而不是换上一个同名的"
+                     "新文件；供自己先建好这个文件、再通过一直打开着的文件读回结果的程序使用"
+                     "（Thunar 的缩略图服务）；没有这个文件时照常新建"}},
 };
 
 constexpr TText kSpriteFileOutput{"the sprite file to write", "要写的精灵文件"};

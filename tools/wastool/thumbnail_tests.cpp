@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +57,22 @@ TEST_F(ThumbnailCommandTest, IsThePngExportsFirstImageCutAndFitted) {
   }
 }
 
+// As Thunar's thumbnail service runs the thumbnailer entry: it makes OUT empty, holds it open and
+// reads the thumbnail back through its own descriptor.
+TEST_F(ThumbnailCommandTest, InPlaceWritesIntoTheOutputFileThatItsMakerHoldsOpen) {
+  const std::string path = WriteSprite(temp_.Path("hero.was"), SampleSource());
+  const std::string out = temp_.Write("tumbler-HT4YF2.png", "");
+  std::ifstream held(out, std::ios::binary);
+  const TRunResult run = RunTool({"thumbnail", "--in-place", "--size", "64", path, out});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  const std::string seen{std::istreambuf_iterator<char>(held), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen, ReadText(out));
+  const TRunResult plain = RunTool({"thumbnail", "--size", "64", path, temp_.Path("plain.png")});
+  ASSERT_EQ(plain.Status, kExitOk) << plain.Err;
+  EXPECT_EQ(seen, ReadText(temp_.Path("plain.png")));
+}
+
 TEST_F(ThumbnailCommandTest, FailsWithoutWritingForFilesThatDoNotLoadOrDrawNothing) {
   const std::vector<uint8_t> gem = ReadBytes(std::string(WASTOOL_SAMPLES_DIR) + "/gem_8x8.was");
   struct Case {
@@ -78,9 +96,11 @@ TEST_F(ThumbnailCommandTest, FailsWithoutWritingForFilesThatDoNotLoadOrDrawNothi
     EXPECT_NE(run.Err.find(path + ": "), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
     EXPECT_FALSE(fs::exists(out));
-    // Nor is an earlier thumbnail touched.
+    // Nor is an earlier thumbnail touched, written in place or not.
     WriteText(out, "earlier");
     EXPECT_EQ(RunTool({"thumbnail", path, out}).Status, kExitFailure);
+    EXPECT_EQ(ReadText(out), "earlier");
+    EXPECT_EQ(RunTool({"thumbnail", "--in-place", path, out}).Status, kExitFailure);
     EXPECT_EQ(ReadText(out), "earlier");
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(temp_.Path()), fs::directory_iterator()),
