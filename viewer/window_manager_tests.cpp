@@ -147,13 +147,21 @@ class WindowManagerTest : public WindowTest {
     EXPECT_TRUE(wm_.StaysAboveAnotherProgram(window));
   }
 
-  // The window shows above the one that opened it and has the keyboard, as the X server says.
-  void ExpectAboveWithTheKeyboard(const QWidget* window, const QWidget* opener) {
-    SCOPED_TRACE(window->windowTitle().toStdString());
+  // Once the window manager manages the window, it lies above the one that opened it and has
+  // the keyboard, as the X server says.
+  void ExpectShownAboveWithTheKeyboard(const QWidget* window, const QWidget* opener) {
     ASSERT_TRUE(wm_.WaitUntilManaged(window, kWaitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return wm_.IsAbove(window, opener); }, kWaitMs))
         << "beneath " << opener->windowTitle().toStdString();
     EXPECT_TRUE(wm_.WaitUntilFocused(window, kWaitMs)) << "without the keyboard";
+  }
+
+  // The window shows above the one that opened it and has the keyboard, and stays above it when
+  // the opener is clicked.
+  void ExpectAboveWithTheKeyboard(const QWidget* window, const QWidget* opener) {
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    ExpectShownAboveWithTheKeyboard(window, opener);
+    if (testing::Test::HasFatalFailure()) return;
     wm_.Activate(opener);  // a click on the opener does not bury it
     QTest::qWait(200);     // the window manager restacks on its own time
     EXPECT_TRUE(wm_.IsAbove(window, opener))
@@ -357,6 +365,76 @@ TEST_F(WindowManagerTest, WindowsOpenedFromTheTunerShowAboveTheirOpener) {
         PalForm->Button2->click();
       });
   Form1->WpalMenu->trigger();
+}
+
+// The box of a chosen preset that does not load, which comes once the chooser has closed, shows
+// above the tuner, which stays on top, with the keyboard: for a file that is no preset and for one
+// that cannot be read (gone once chosen). Between the chooser's end and the box the tuner may or
+// may not be the active modal window for a moment, so each answer goes by the window it is given,
+// not by its place in the order: the tuner seen in between takes one answer more.
+TEST_F(WindowManagerTest, BoxOfAPresetThatDoesNotLoadShowsAboveTheTuner) {
+  MyGlobal->OpenFile(WriteSprite("hero.was", 1, 2));
+  ASSERT_TRUE(QDir(folder_.path()).mkdir("presets"));
+  WpalDialog->Folders[0] = QDir(folder_.path()).filePath("presets").toStdString();
+  const struct {
+    const char* name;
+    bool goneOnceChosen;
+    std::string text;
+  } cases[] = {
+      {"x.wpal", false, "这可不是有效的调色板配置文件哦！"},
+      {"gone.wpal", true, "“" + WpalDialog->Folders[0] + "/gone.wpal”"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string preset = WriteFile(std::string("presets/") + c.name, "not a preset");
+    enum class TStep { TunerOpened, Chosen, BoxAnswered, Stuck } step = TStep::TunerOpened;
+    // Nothing may hang: whatever modal window is still up when the case should long be over
+    // closes, and the case fails.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+      ADD_FAILURE() << "still not through once the watchdog went off";
+      step = TStep::Stuck;
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isModal() && window->isVisible()) window->close();
+    });
+    watchdog.start(3 * kWaitMs);
+    std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+      if (step == TStep::Stuck) {
+        modal->close();
+      } else if (modal == PalForm && step == TStep::TunerOpened) {
+        QTimer::singleShot(0, PalForm->Button5, &QPushButton::click);
+      } else if (modal == WpalDialog) {
+        const auto found = WpalDialog->FileListBox1->findItems(QString(c.name), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        found.first()->setSelected(true);
+        if (c.goneOnceChosen) {
+          EXPECT_TRUE(QFile::remove(QString::fromStdString(preset)));
+        }
+        step = TStep::Chosen;
+        QTimer::singleShot(0, WpalDialog->Ok_Button, &QPushButton::click);
+      } else if (modal == PalForm && step == TStep::Chosen) {
+        answerer_.Then(answer);  // between the chooser and its box: the box is still to come
+      } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && step == TStep::Chosen) {
+        EXPECT_NE(box->text().toStdString().find(c.text), std::string::npos)
+            << box->text().toStdString();
+        ExpectShownAboveWithTheKeyboard(box, PalForm);
+        step = TStep::BoxAnswered;
+        PressEnterOnBox(box);
+      } else if (modal == PalForm && step == TStep::BoxAnswered) {
+        EXPECT_EQ(PalForm->windowTitle(), "神奇调色板 - 默认");  // nothing was loaded
+        PalForm->Button2->click();
+      } else {
+        ADD_FAILURE() << "unforeseen " << modal->windowTitle().toStdString();
+        modal->close();
+      }
+    };
+    for (int shown = 0; shown < 4; ++shown) answerer_.Then(answer);  // tuner, chooser, box, tuner
+    Form1->WpalMenu->trigger();
+    EXPECT_EQ(step, TStep::BoxAnswered);
+    EXPECT_EQ(answerer_.Pending(), 0);
+    QFile::remove(QString::fromStdString(preset));
+  }
 }
 
 // A folder of a one-letter name among a dozen entries of the same initial: full paths typed in a
