@@ -2,7 +2,8 @@
 # Builds the Debian package, installs it with apt into a throwaway Debian 12 root made by
 # debootstrap from this machine's own package sources, and runs the installed programs there:
 # each directly, the viewer through xdg-open once what the package recommends is installed, and
-# wastool thumbnail through GNOME's thumbnail factory (scripts/gnome-thumbnail.py).
+# wastool thumbnail through GNOME's thumbnail factory (scripts/gnome-thumbnail.py) and through
+# Thunar's thumbnail service (scripts/tumbler-thumbnail.py).
 #   scripts/check-package.sh [BUILD_DIR]    (default build/release, already built)
 # Where no such root can be made (not root, no debootstrap, no bookworm source, no network) it
 # says so and skips. The base root and the packages apt fetched are kept in BUILD_DIR/package-root
@@ -149,8 +150,10 @@ in_system=(unshare --mount --fork /bin/sh -c 'mount --make-rprivate / &&
   mount --rbind "$0" "$0" && cd "$0" && mkdir old && pivot_root . old && cd / &&
   umount -l /old && rmdir /old && exec /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root "$@"' "$root")
 echo 'APT::Keep-Downloaded-Packages "true";' >"$root/etc/apt/apt.conf.d/90keep-downloads"
-cp scripts/lib/install-missing.sh scripts/gnome-thumbnail.py "$root/tmp/"
-in_root bash -c 'source /tmp/install-missing.sh &&
+mkdir -p "$root/tmp/lib"
+cp scripts/lib/install-missing.sh scripts/lib/thumbnail_pixels.py "$root/tmp/lib/"
+cp scripts/gnome-thumbnail.py scripts/tumbler-thumbnail.py "$root/tmp/"
+in_root bash -c 'source /tmp/lib/install-missing.sh &&
   install_missing gir1.2-gnomedesktop-3.0 python3-gi' >"$cache/apt.log" 2>&1 ||
   fail "installing GNOME's thumbnail factory failed: $(tail -n 5 "$cache/apt.log")"
 cp -n "$root"/var/cache/apt/archives/*.deb "$cache/archives/"
@@ -169,6 +172,21 @@ else
     "without the factory's sandbox"
   in_root python3 /tmp/gnome-thumbnail.py --unsandboxed /tmp/宝石.was /tmp/expected.png
 fi
+
+echo "-- Thunar's thumbnail service makes a sprite's thumbnail with the installed thumbnailer"
+# tumblerd, started by the session bus when the check first calls it, runs the entry with an
+# output file it made and reads the thumbnail back through its own descriptor of that file.
+in_root bash -c 'source /tmp/lib/install-missing.sh && install_missing tumbler dbus-daemon' \
+  >"$cache/apt.log" 2>&1 ||
+  fail "installing Thunar's thumbnail service failed: $(tail -n 5 "$cache/apt.log")"
+cp -n "$root"/var/cache/apt/archives/*.deb "$cache/archives/"
+strace -f -qq -e trace=execve -o "$cache/tumbler.trace" chroot "$root" /usr/bin/env -i \
+  PATH=/usr/bin:/bin HOME=/root \
+  dbus-run-session -- python3 /tmp/tumbler-thumbnail.py /tmp/宝石.was /tmp/expected.png \
+  2>"$cache/tumbler.log" || fail "the check of Thunar's thumbnail service failed:" \
+  "$(grep '^tumbler-thumbnail:' "$cache/tumbler.log" || tail -n 5 "$cache/tumbler.log")"
+grep -q 'execve("/usr/bin/wastool", \["wastool", "thumbnail", "--in-place", "--size", "256"' \
+  "$cache/tumbler.trace" || fail "Thunar's thumbnail service did not run wastool thumbnail"
 
 echo "check-package: the package installs and runs in a fresh Debian 12 root" \
   "($((SECONDS - started)) s)"

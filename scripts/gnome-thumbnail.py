@@ -17,21 +17,13 @@ import tempfile
 
 import gi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "lib"))
 gi.require_version("GdkPixbuf", "2.0")
 gi.require_version("GnomeDesktop", "3.0")
 from gi.repository import GdkPixbuf, Gio, GLib, GnomeDesktop  # noqa: E402
+from thumbnail_pixels import expect_same_pixels  # noqa: E402
 
 SIZE = 256  # what GnomeDesktop.DesktopThumbnailSize.LARGE asks for
-
-
-def pixels(path):
-    """Width, height and the RGBA rows of the picture at path, as gdk-pixbuf reads it."""
-    picture = GdkPixbuf.Pixbuf.new_from_file(path)
-    if not picture.get_has_alpha():
-        picture = picture.add_alpha(False, 0, 0, 0)
-    width, height, stride = picture.get_width(), picture.get_height(), picture.get_rowstride()
-    data = picture.get_pixels()
-    return width, height, b"".join(data[y * stride:y * stride + 4 * width] for y in range(height))
 
 
 def thumbnailer_command(mime_type, path, output):
@@ -77,11 +69,7 @@ def main(args):
     saved = factory.lookup(uri, mtime)
     if saved is None:
         sys.exit(f"gnome-thumbnail: the thumbnail cache holds nothing for {uri}")
-    got, want = pixels(saved), pixels(expected)
-    if got != want:
-        sys.exit(f"gnome-thumbnail: {saved} ({got[0]} x {got[1]}) differs from {expected} "
-                 f"({want[0]} x {want[1]})")
-    print(f"{saved}: {got[0]} x {got[1]}, the pixels of {os.path.basename(expected)}")
+    expect_same_pixels("gnome-thumbnail", saved, expected)
 
 
 if __name__ == "__main__":
