@@ -240,27 +240,29 @@ TEST_F(OutputFileTest, AnInPlaceCommitWritesIntoALinksTarget) {
 
 TEST_F(OutputFileTest, AnInPlaceOutputThatFailsLeavesTheFileUntouched) {
   folder_.Write("out.png", "old");
-  THeldFile held(Path("out.png"));
   {
-    TOutputFile dropped(Path("out.png"), kInPlace);
-    dropped.Write("new", 3);
-  }
-  EXPECT_EQ(held.Bytes(), "old");
-  EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
-
-  if (!WhyLacking(TSystemFeature::ResourceLimits)) {
-    const std::string block(4096, 'x');
-    const std::string message = MessageInChild(
-        [&] {
-          TOutputFile file(Path("out.png"), kInPlace);
-          file.Write(block.data(), block.size());
-          file.Write(block.data(), block.size());
-          file.Commit();
-        },
-        {.FileSizeLimit = 6000});
-    EXPECT_NE(message.find("“" + Path("out.png") + "”：文件太大"), std::string::npos) << message;
+    THeldFile held(Path("out.png"));
+    {
+      TOutputFile dropped(Path("out.png"), kInPlace);
+      dropped.Write("new", 3);
+    }
     EXPECT_EQ(held.Bytes(), "old");
     EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
+
+    if (!WhyLacking(TSystemFeature::ResourceLimits)) {
+      const std::string block(4096, 'x');
+      const std::string message = MessageInChild(
+          [&] {
+            TOutputFile file(Path("out.png"), kInPlace);
+            file.Write(block.data(), block.size());
+            file.Write(block.data(), block.size());
+            file.Commit();
+          },
+          {.FileSizeLimit = 6000});
+      EXPECT_NE(message.find("“" + Path("out.png") + "”：文件太大"), std::string::npos) << message;
+      EXPECT_EQ(held.Bytes(), "old");
+      EXPECT_EQ(Entries(), std::vector<std::string>{"out.png"});
+    }
   }
 
   // A folder that took the name meanwhile is no file to write into.

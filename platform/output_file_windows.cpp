@@ -75,6 +75,11 @@ bool Exists(const std::string& path) {
   return ::GetFileAttributesW(WideOf(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(WideOf(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace
 
 // Windows makes no promise for links: the path is taken as it is.
@@ -131,6 +136,8 @@ bool TOutputFile::CopyIntoExisting() {
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (target == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_NOT_FOUND) return false;
   int error = target == INVALID_HANDLE_VALUE ? LastErrno() : 0;
+  // Windows refuses to open a folder as a file, without saying why.
+  if (error != 0 && IsFolder(path_)) error = EISDIR;
   if (error == 0 && ::GetFileType(target) != FILE_TYPE_DISK) {
     ::CloseHandle(target);
     return false;
