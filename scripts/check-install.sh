@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a staging folder and checks what was installed: desktop entry,
-# metainfo, file type, icons, preset lookup, manual pages, the user guide and reference pages,
-# the thumbnailer entry and shell completion.
+# metainfo, file type, icons, preset lookup, the guides' recipes with the sample, manual pages, the
+# user guide and reference pages, the thumbnailer entry and shell completion.
 #   scripts/check-install.sh [BUILD_DIR]     (default build/release, already built)
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
@@ -49,6 +49,10 @@ cp "$build/samples/gem_8x8.was" "$work/"
   -o "$work/want.was" "$work/gem_8x8.was"
 cmp "$work/red.was" "$work/want.was"
 ! cmp -s "$work/red.was" "$work/gem_8x8.was" || fail "recolouring changed nothing"
+
+echo "-- the guides' recipes, as printed, with the installed sample and wastool"
+scripts/check-recipes.sh "$stage/bin/wastool" "$share/vistel/samples/hero.was" docs/guide.en.md \
+  docs/guide.zh-CN.md
 
 echo "-- manual pages, English and Chinese"
 for page in vistel wastool; do

@@ -52,7 +52,8 @@ scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Ev '^\./(control|md5su
 contents=$(dpkg-deb -c "$deb")
 for file in usr/share/doc/vistel/guide.zh-CN.html usr/share/doc/vistel/guide.en.html \
   usr/share/doc/vistel/images/main.png usr/share/man/zh_CN/man1/wastool.1.gz \
-  usr/share/man/zh_CN/man1/vistel.1.gz usr/share/thumbnailers/vistel.thumbnailer; do
+  usr/share/man/zh_CN/man1/vistel.1.gz usr/share/thumbnailers/vistel.thumbnailer \
+  usr/share/vistel/samples/hero.was; do
   grep -q " \./$file\$" <<<"$contents" || fail "the package lacks /$file"
 done
 

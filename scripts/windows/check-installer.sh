@@ -125,7 +125,7 @@ fi
 wineserver -w
 for file in vistel.exe wastool.exe vistel_thumbnail.dll Qt6Core.dll platforms/qwindows.dll \
   translations/qtbase_zh_CN.qm 梦幻调色板/四段换色.wpal 大话调色板 guide/guide.zh-CN.html \
-  guide/reference.zh-CN.html guide/images/main.png LICENSE.txt Uninstall.exe; do
+  guide/reference.zh-CN.html guide/images/main.png samples/hero.was LICENSE.txt Uninstall.exe; do
   [ -e "$folder/$file" ] || fail "the install lacks $file"
 done
 
