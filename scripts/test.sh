@@ -3,7 +3,7 @@
 # runs the whole test suite in both builds.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh all
 
 echo "== style"
 scripts/check-style.sh
