@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the programs without the tests, makes their Debian package and installs it with apt,
+# which brings every library it needs, then says what it installed. As root or through sudo it
+# first installs the Debian packages that the build and the package need.
+#   bash scripts/install.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/install-missing.sh"
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh package
+cmake --preset viewer >/dev/null
+cmake --build --preset viewer -j "$(nproc)"
+
+build=build/viewer
+rm -f "$build"/vistel_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$PWD/$build"/vistel_*.deb)
+echo "Installing $deb"
+apt_install -y -q "$deb"
+
+files=$(dpkg -L vistel)
+listed() { grep -E "$1" <<<"$files" | tr '\n' ' '; }
+echo "Installed $(dpkg-query -W -f '${Package} ${Version}' vistel) (sudo apt remove vistel" \
+  "removes it):"
+echo "  programs: $(listed '^/usr/bin/.')"
+echo "  presets:  $(listed '^/usr/share/vistel/[^/]+$')"
+echo "  guide:    $(listed '^/usr/share/doc/vistel/[^/]+\.html$')"
+echo "  and a menu entry, the file type, the icon, manual pages, completion and the thumbnailer"
