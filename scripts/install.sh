@@ -12,7 +12,9 @@ cmake --build --preset viewer -j "$(nproc)"
 
 build=build/viewer
 rm -f "$build"/vistel_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+# The archive library cpack packs with reads the preset folders' Chinese names only in a UTF-8
+# locale, which a fresh system or a plain ssh session may not set.
+(cd "$build" && LC_ALL=C.UTF-8 cpack -G DEB >/dev/null)
 deb=$(ls "$PWD/$build"/vistel_*.deb)
 echo "Installing $deb"
 apt_install -y -q "$deb"
