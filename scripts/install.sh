@@ -17,13 +17,14 @@ rm -f "$build"/vistel_*.deb
 (cd "$build" && LC_ALL=C.UTF-8 cpack -G DEB >/dev/null)
 deb=$(ls "$PWD/$build"/vistel_*.deb)
 echo "Installing $deb"
-apt_install -y -q "$deb"
+# Again over an installed one of the same version, which may be older.
+apt_install -y -q --reinstall "$deb"
 
 files=$(dpkg -L vistel)
-listed() { grep -E "$1" <<<"$files" | tr '\n' ' '; }
+listed() { grep -E "$1" <<<"$files" | paste -sd ' '; }
 echo "Installed $(dpkg-query -W -f '${Package} ${Version}' vistel) (sudo apt remove vistel" \
   "removes it):"
 echo "  programs: $(listed '^/usr/bin/.')"
 echo "  presets:  $(listed '^/usr/share/vistel/[^/]+$')"
-echo "  guide:    $(listed '^/usr/share/doc/vistel/[^/]+\.html$')"
+echo "  pages:    $(listed '^/usr/share/doc/vistel/[^/]+\.html$')"
 echo "  and a menu entry, the file type, the icon, manual pages, completion and the thumbnailer"
