@@ -4,7 +4,7 @@
 # two languages of a page keep the same sections and pictures, every picture in docs/images is
 # used, each guide links its reference and back, each engine snippet of tests/engines/snippets is
 # shown in the reference exactly as its file holds it, and no page names a file of the source
-# tree, which no package installs. Each rendered page names only files that lie beside it, is
+# tree, which no package installs, but in the command that installs from it. Each rendered page names only files that lie beside it, is
 # titled with its first heading, has an id on every heading and a contents list that links each
 # section and part in order, and every link to an anchor finds it.
 #   scripts/check-guide.sh [DOCS_DIR [HTML_DIR]]
@@ -90,7 +90,9 @@ head -5 "$readme" | grep -q '!\[[^]]*\](docs/images/main.png)' ||
   fail "the README does not open with the picture of the main window"
 
 # The pages are read where they are installed, without the source tree beside them: they name
-# none of its files or folders (README.md, scripts/..., the build folder).
+# none of its files or folders (README.md, scripts/..., the build folder), but in the one command
+# that builds and installs the package from a copy of it.
+from_source="bash scripts/install.sh"
 folders=(build) files=()
 for entry in "$docs"/../* "$docs"/../.[!.]*; do
   name=${entry##*/}
@@ -101,7 +103,11 @@ for entry in "$docs"/../* "$docs"/../.[!.]*; do
   fi
 done
 # Where a page names a path, after a space, a backquote, a bracket or a quote.
-names() { grep -qP "(^|[\s\x60(\"])$1" "$2"; }
+names() {
+  local text
+  text=$(<"$2")
+  grep -qP "(^|[\s\x60(\"])$1" <<<"${text//"$from_source"/}"
+}
 for page in "${pages[@]:1}"; do
   [ -f "$page" ] || continue
   for folder in "${folders[@]}"; do

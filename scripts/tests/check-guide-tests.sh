@@ -115,6 +115,10 @@ check page-names-the-build-folder "guide.en.md names build/ of the source tree" 
   sh -c 'echo "Run \`cd build/release\`." >>docs/guide.en.md'
 check page-names-the-readme "reference.zh-CN.md names README.md of the source tree" \
   sh -c 'echo "见 README.md。" >>docs/reference.zh-CN.md'
+check page-gives-the-install-command "" \
+  sh -c 'mkdir scripts && echo "    bash scripts/install.sh" >>docs/guide.en.md'
+check page-names-another-script "guide.zh-CN.md names scripts/ of the source tree" \
+  sh -c 'mkdir scripts && echo "    bash scripts/run.sh" >>docs/guide.zh-CN.md'
 check page-names-a-shipped-file-of-a-tree-name "" \
   sh -c 'touch LICENSE && echo "the zip holds LICENSE.txt" >>docs/guide.en.md'
 
