@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,7 @@ const TSheetDataFormat kFormats[] = {TSheetDataFormat::Aseprite, TSheetDataForma
 // The sheet's data as its file holds it.
 TJson DataOf(const TSheetLayout& layout, const TWasHeader& header, const std::string& name,
              TSheetDataFormat format) {
-  return TJson::parse(JsonText(SheetData(layout, header, name, name + ".png", format), 2));
+  return TJson::parse(JsonText(SheetData(layout, header, {name, name, name + ".png"}, format), 2));
 }
 
 TBox RectOf(const TJson& r) {
@@ -38,7 +40,7 @@ TBox RectOf(const TJson& r) {
 }
 
 // Every field of both forms, of the right type.
-void ExpectEveryField(const TJson& frames, const TJson& meta) {
+void ExpectEveryField(const TJson& frames, const TJson& meta, TSheetDataFormat format) {
   for (const TJson& frame : frames) {
     for (const char* rect : {"frame", "spriteSourceSize"})
       for (const char* field : {"x", "y", "w", "h"})
@@ -50,7 +52,9 @@ void ExpectEveryField(const TJson& frames, const TJson& meta) {
     EXPECT_EQ(frame.at("pivot"), frame.at("anchor"));
     EXPECT_EQ(frame.at("duration"), 100);
   }
-  EXPECT_EQ(meta.at("app"), "wastool");
+  // The words loaders match to pick their parser.
+  EXPECT_EQ(meta.at("app"), format == TSheetDataFormat::Atlas ? "wastool (texturepacker json hash)"
+                                                              : "wastool (aseprite json)");
   EXPECT_FALSE(meta.at("version").get<std::string>().empty());
   EXPECT_EQ(meta.at("format"), "RGBA8888");
   EXPECT_EQ(meta.at("scale"), "1");
@@ -94,6 +98,36 @@ TJson FramesInOrder(const TJson& data, TSheetDataFormat format, const std::strin
   return list;
 }
 
+// The animations as Phaser's fromJSON reads them: one a direction in order, looping at 100 ms
+// over the frames the tags (aseprite) or the animations map (atlas) give, of texture.
+void ExpectAnims(const TJson& data, TSheetDataFormat format, const std::string& texture) {
+  const TJson& anims = data.at("anims");
+  std::vector<std::pair<std::string, TJson>> want;
+  if (format == TSheetDataFormat::Atlas) {
+    for (const auto& [name, frames] : data.at("animations").items())
+      want.emplace_back(name, frames);
+  } else {
+    for (const TJson& tag : data.at("meta").at("frameTags")) {
+      TJson frames = TJson::array();
+      for (int i = tag.at("from"); i <= tag.at("to").get<int>(); ++i)
+        frames.push_back(std::to_string(i));
+      want.emplace_back(tag.at("name"), frames);
+    }
+  }
+  ASSERT_EQ(anims.size(), want.size());
+  for (std::size_t a = 0; a < anims.size(); ++a) {
+    EXPECT_EQ(anims[a].at("key"), want[a].first);
+    EXPECT_EQ(anims[a].at("frameRate"), 10);
+    EXPECT_EQ(anims[a].at("repeat"), -1);
+    const TJson& frames = anims[a].at("frames");
+    ASSERT_EQ(frames.size(), want[a].second.size());
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      EXPECT_EQ(frames[f].at("key"), texture);
+      EXPECT_EQ(frames[f].at("frame"), want[a].second[f]);
+    }
+  }
+}
+
 // The first and last row and column of a trimmed cell each hold a drawn pixel, unless the cell
 // stands for an image with none.
 testing::AssertionResult IsTight(const TRaster32& cell, int scale) {
@@ -120,14 +154,15 @@ void ExpectSheetGivesBackEveryImage(const TWasFile& document, const std::string&
   const TWasHeader& header = document.GetHeader();
   const std::string base = ImageBaseName(path);
   const std::string name = fs::path(base).filename().string();
-  const TSheetPages pages = LayOutSheetPages(document, c.Trim, c.Scale, c.Padding, 0);
+  const TSheetPages pages = LayOutSheetPages(document, c.Cut(), c.Scale, c.Padding, 0);
   ASSERT_EQ(pages.Pages.size(), 1u);
   const TSheetLayout& layout = pages.Pages.front();
   const TJson data = DataOf(layout, header, name, format);
   const TRaster32 sheet = SheetPicture(document, layout);
   const TJson frames = FramesInOrder(data, format, name, header.SpriteCount, header.FrameCount);
   const TJson& meta = data.at("meta");
-  ExpectEveryField(frames, meta);
+  ExpectEveryField(frames, meta, format);
+  ExpectAnims(data, format, name);
   EXPECT_EQ(meta.at("image"), name + ".png");
   EXPECT_EQ(meta.at("size").at("w"), sheet.Width());
   EXPECT_EQ(meta.at("size").at("h"), sheet.Height());
@@ -153,9 +188,12 @@ void ExpectSheetGivesBackEveryImage(const TWasFile& document, const std::string&
     ASSERT_TRUE(cell.X >= 0 && cell.Y >= 0 && cell.X + cell.Width <= sheet.Width() &&
                 cell.Y + cell.Height <= sheet.Height());
 
-    // The cell put at spriteSourceSize on a sourceSize canvas gives the TGA pixels, enlarged.
-    TRaster32 canvas(frame.at("sourceSize").at("w").get<int>(),
-                     frame.at("sourceSize").at("h").get<int>());
+    // The cell put at spriteSourceSize on a sourceSize canvas gives the TGA pixels, enlarged,
+    // with the key point where the pivot puts it.
+    const TJson& size = frame.at("sourceSize");
+    TRaster32 canvas(size.at("w").get<int>(), size.at("h").get<int>());
+    const double pivotX = frame.at("pivot").at("x").get<double>() * size.at("w").get<double>();
+    const double pivotY = frame.at("pivot").at("y").get<double>() * size.at("h").get<double>();
     TRaster32 crop(static_cast<int>(cell.Width), static_cast<int>(cell.Height));
     for (int y = 0; y < crop.Height(); ++y)
       for (int x = 0; x < crop.Width(); ++x) {
@@ -168,26 +206,40 @@ void ExpectSheetGivesBackEveryImage(const TWasFile& document, const std::string&
                     canvas.Pixel(static_cast<int>(placed.X + x), static_cast<int>(placed.Y + y)));
       }
     ScaleNearest(sprite_test::ReadTga(TgaImageName(base, sprite, number)), c.Scale, tga);
-    EXPECT_TRUE(SamePixels(tga, canvas));
-    if (c.Trim)
-      EXPECT_TRUE(IsTight(crop, c.Scale));
-    else
+    // The key point in the frame, in whole pixels.
+    const int64_t keyX = std::lround(pivotX), keyY = std::lround(pivotY);
+    const int left = static_cast<int>(keyX) - header.KeyX * c.Scale;
+    const int top = static_cast<int>(keyY) - header.KeyY * c.Scale;
+    TRaster32 want(canvas.Width(), canvas.Height());
+    for (int y = 0; y < tga.Height(); ++y)
+      for (int x = 0; x < tga.Width(); ++x)
+        std::copy_n(tga.Pixel(x, y), 4, want.Pixel(left + x, top + y));
+    EXPECT_TRUE(SamePixels(want, canvas));
+    if (c.AnchorCells) {
+      // The key point at the centre of every cell, and of the frame.
+      EXPECT_EQ(2 * (keyX - placed.X), placed.Width);
+      EXPECT_EQ(2 * (keyY - placed.Y), placed.Height);
+      EXPECT_EQ(frame.at("pivot"), (TJson{{"x", 0.5}, {"y", 0.5}}));
+    } else {
+      // The pivot, a share of sourceSize, puts the header's key point on the frame.
+      EXPECT_EQ(left, 0);
+      EXPECT_EQ(top, 0);
+      EXPECT_DOUBLE_EQ(pivotX, header.KeyX * c.Scale);
+      EXPECT_DOUBLE_EQ(pivotY, header.KeyY * c.Scale);
+    }
+    if (!c.Trim) {
       EXPECT_EQ(frame.at("trimmed"), false);
-
-    // The pivot, a share of sourceSize, puts the header's key point on the frame.
-    const TJson& size = frame.at("sourceSize");
-    EXPECT_DOUBLE_EQ(frame.at("pivot").at("x").get<double>() * size.at("w").get<double>(),
-                     header.KeyX * c.Scale);
-    EXPECT_DOUBLE_EQ(frame.at("pivot").at("y").get<double>() * size.at("h").get<double>(),
-                     header.KeyY * c.Scale);
+    } else if (!c.AnchorCells) {
+      EXPECT_TRUE(IsTight(crop, c.Scale));
+    }
 
     // So does the slice key, in pixels within spriteSourceSize.
     if (!aseprite) continue;
     const TJson& key = keys[i];
     EXPECT_EQ(key.at("frame"), i);
     EXPECT_EQ(RectOf(key.at("bounds")), placed);
-    EXPECT_EQ(placed.X + key.at("pivot").at("x").get<int64_t>(), header.KeyX * c.Scale);
-    EXPECT_EQ(placed.Y + key.at("pivot").at("y").get<int64_t>(), header.KeyY * c.Scale);
+    EXPECT_EQ(placed.X + key.at("pivot").at("x").get<int64_t>(), keyX);
+    EXPECT_EQ(placed.Y + key.at("pivot").at("y").get<int64_t>(), keyY);
   }
   for (int y = 0; y < sheet.Height(); ++y)
     for (int x = 0; x < sheet.Width(); ++x) {
@@ -224,10 +276,10 @@ TEST(TSheetPagesDataTest, EachPageDescribesOneSpriteWithTheCellsOfTheWholeSheet)
   TWasFile ring;
   ring.LoadFromFile(std::string(EXCHANGE_SAMPLES_DIR) + "/ring_12.was");
   const TWasHeader& header = ring.GetHeader();
-  const TJson whole = DataOf(LayOutSheetPages(ring, false, 1, 0, 0).Pages.front(), header,
-                             "ring_12", TSheetDataFormat::Aseprite);
+  const TJson whole = DataOf(LayOutSheetPages(ring, {}, 1, 0, 0).Pages.front(), header, "ring_12",
+                             TSheetDataFormat::Aseprite);
   // 188 pixels hold two cells a row and one sprite a page.
-  const TSheetPages pages = LayOutSheetPages(ring, false, 1, 0, 188);
+  const TSheetPages pages = LayOutSheetPages(ring, {}, 1, 0, 188);
   ASSERT_EQ(pages.Pages.size(), 12u);
   for (int k = 0; k < 12; ++k) {
     SCOPED_TRACE("page " + std::to_string(k));
@@ -243,6 +295,48 @@ TEST(TSheetPagesDataTest, EachPageDescribesOneSpriteWithTheCellsOfTheWholeSheet)
                 whole.at("frames")[4 * k + f].at("spriteSourceSize"))
           << "frame " << f;
   }
+}
+
+TEST(TSheetPagesDataTest, TheMultiAtlasHoldsEveryPageUnderTheAtlasFormsNames) {
+  TWasFile ring;
+  ring.LoadFromFile(std::string(EXCHANGE_SAMPLES_DIR) + "/ring_12.was");
+  const TWasHeader& header = ring.GetHeader();
+  // Trimmed and anchored cells, two sprites a page.
+  const TSheetPages pages = LayOutSheetPages(ring, {true, true}, 1, 1, 400);
+  ASSERT_GT(pages.Pages.size(), 1u);
+  std::vector<std::string> images;
+  for (std::size_t k = 0; k < pages.Pages.size(); ++k)
+    images.push_back("sheets/ring-" + std::to_string(k) + ".png");
+  const TJson data = TJson::parse(JsonText(MultiAtlasData(pages, header, "hero", images), 2));
+  EXPECT_EQ(data.at("meta").at("app"), "wastool (texturepacker multiatlas)");
+  const TJson& textures = data.at("textures");
+  ASSERT_EQ(textures.size(), pages.Pages.size());
+  TJson anims = TJson::array();
+  std::set<std::string> names;
+  for (std::size_t k = 0; k < textures.size(); ++k) {
+    SCOPED_TRACE("page " + std::to_string(k));
+    const TSheetLayout& layout = pages.Pages[k];
+    const TJson& texture = textures[k];
+    EXPECT_EQ(texture.at("image"), images[k]);
+    EXPECT_EQ(texture.at("format"), "RGBA8888");
+    EXPECT_EQ(texture.at("size"), (TJson{{"w", layout.Width}, {"h", layout.Height}}));
+    EXPECT_EQ(texture.at("scale"), 1);
+    // Each page's frames are those of its own atlas data, in order, named as there.
+    const TJson page = DataOf(layout, header, "hero", TSheetDataFormat::Atlas);
+    const TJson& frames = texture.at("frames");
+    ASSERT_EQ(frames.size(), page.at("frames").size());
+    std::size_t f = 0;
+    for (const auto& [name, frame] : page.at("frames").items()) {
+      TJson named = {{"filename", name}};
+      named.update(frame);
+      EXPECT_EQ(frames[f++], named);
+      EXPECT_TRUE(names.insert(name).second) << name << " twice";
+    }
+    for (const TJson& animation : page.at("anims")) anims.push_back(animation);
+  }
+  EXPECT_EQ(names.size(), ring.GetImages().size());
+  EXPECT_EQ(data.at("anims"), anims);
+  EXPECT_EQ(anims.size(), static_cast<std::size_t>(header.SpriteCount));
 }
 
 }  // namespace

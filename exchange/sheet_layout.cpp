@@ -7,15 +7,48 @@
 #include "platform/error.h"
 #include "sprite/drawn_cells.h"
 
-TBox CellSource(const TWasFile& document, int number, bool trim) {
+TBox CentredOn(const TBox& box, int64_t x, int64_t y) {
+  const int64_t halfWidth = std::max({int64_t{1}, x - box.X, box.X + box.Width - x});
+  const int64_t halfHeight = std::max({int64_t{1}, y - box.Y, box.Y + box.Height - y});
+  return {x - halfWidth, y - halfHeight, 2 * halfWidth, 2 * halfHeight};
+}
+
+TBox DataFrame(const TWasHeader& header, bool anchorCells) {
+  const TBox common{0, 0, header.Width, header.Height};
+  return anchorCells ? CentredOn(common, header.KeyX, header.KeyY) : common;
+}
+
+namespace {
+
+// The box around the pixels RenderFrame draws of image number, or an empty box.
+TBox DrawnBox(const TWasFile& document, int number) {
   const TWasHeader& header = document.GetHeader();
-  if (!trim) return {0, 0, header.Width, header.Height};
   const TWasImage& image = document.GetImages()[number];
   const TBox drawn = DrawnCells(image, header);
-  if (drawn.Empty()) return {0, 0, 1, 1};
+  if (drawn.Empty()) return {};
   // The image's top-left corner in the frame, as RenderFrame places it.
   return {int64_t{header.KeyX} - image.KeyX + drawn.X, int64_t{header.KeyY} - image.KeyY + drawn.Y,
           drawn.Width, drawn.Height};
+}
+
+}  // namespace
+
+TBox CellSource(const TWasFile& document, int number, TCellCut cut) {
+  const TWasHeader& header = document.GetHeader();
+  if (!cut.Trim) return DataFrame(header, cut.AnchorCells);
+  const TBox drawn = DrawnBox(document, number);
+  if (cut.AnchorCells)
+    return CentredOn(drawn.Empty() ? TBox{header.KeyX, header.KeyY, 0, 0} : drawn, header.KeyX,
+                     header.KeyY);
+  return drawn.Empty() ? TBox{0, 0, 1, 1} : drawn;
+}
+
+TBox InCommonFrame(const TBox& source, const TWasHeader& header) {
+  const int64_t left = std::max<int64_t>(source.X, 0), top = std::max<int64_t>(source.Y, 0);
+  const int64_t right = std::min<int64_t>(source.X + source.Width, header.Width);
+  const int64_t bottom = std::min<int64_t>(source.Y + source.Height, header.Height);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
 }
 
 namespace {
@@ -31,7 +64,7 @@ struct TSpriteBlock {
 };
 
 TSpriteBlock LayOutSprite(int sprite, int frames, const std::vector<TBox>& sources,
-                          const TBox& whole, int scale, int padding, int64_t maxSize) {
+                          const TBox& frame, int scale, int padding, int64_t maxSize) {
   TSpriteBlock block;
   TSheetRow row{0, 0, 0, 0, sprite};
   int64_t x = 0;
@@ -48,7 +81,7 @@ TSpriteBlock LayOutSprite(int sprite, int frames, const std::vector<TBox>& sourc
       row = {row.Top + row.Height + padding, 0, f, 0, sprite};
       x = 0;
     }
-    block.Cells.push_back({{x, row.Top, w, h}, source, source != whole, image});
+    block.Cells.push_back({{x, row.Top, w, h}, source, source != frame, image});
     x += w + padding;
     block.Width = std::max(block.Width, x - padding);
     row.Height = std::max(row.Height, h);
@@ -65,22 +98,19 @@ TSpriteBlock LayOutSprite(int sprite, int frames, const std::vector<TBox>& sourc
 
 }  // namespace
 
-TSheetPages LayOutSheetPages(int frameWidth, int frameHeight, int frames,
-                             const std::vector<TBox>& sources, int scale, int padding,
-                             int64_t maxSize) {
-  const TBox whole{0, 0, frameWidth, frameHeight};
+TSheetPages LayOutSheetPages(const TBox& frame, int frames, const std::vector<TBox>& sources,
+                             int scale, int padding, int64_t maxSize) {
   const int sprites = frames > 0 ? static_cast<int>(sources.size()) / frames : 0;
   TSheetPages pages;
   auto newPage = [&] {
     TSheetLayout& page = pages.Pages.emplace_back();
-    page.FrameWidth = frameWidth;
-    page.FrameHeight = frameHeight;
+    page.Frame = frame;
     page.Scale = scale;
   };
   newPage();
   int64_t top = 0;
   for (int s = 0; s < sprites; ++s) {
-    TSpriteBlock block = LayOutSprite(s, frames, sources, whole, scale, padding, maxSize);
+    TSpriteBlock block = LayOutSprite(s, frames, sources, frame, scale, padding, maxSize);
     pages.Wrapped |= block.Rows.size() > 1;
     if (maxSize > 0 && !pages.Pages.back().Rows.empty() && top + block.Height > maxSize) {
       pages.Pages.back().Height = top - padding;
@@ -110,20 +140,19 @@ TSheetPages LayOutSheetPages(int frameWidth, int frameHeight, int frames,
   return pages;
 }
 
-TSheetLayout LayOutSheet(int frameWidth, int frameHeight, int frames,
-                         const std::vector<TBox>& sources, int scale, int padding) {
-  return std::move(
-      LayOutSheetPages(frameWidth, frameHeight, frames, sources, scale, padding, 0).Pages[0]);
+TSheetLayout LayOutSheet(const TBox& frame, int frames, const std::vector<TBox>& sources, int scale,
+                         int padding) {
+  return std::move(LayOutSheetPages(frame, frames, sources, scale, padding, 0).Pages[0]);
 }
 
-TSheetPages LayOutSheetPages(const TWasFile& document, bool trim, int scale, int padding,
+TSheetPages LayOutSheetPages(const TWasFile& document, TCellCut cut, int scale, int padding,
                              int64_t maxSize) {
   const TWasHeader& header = document.GetHeader();
   CheckOutputSize(header.Width, header.Height, "the common frame");
   std::vector<TBox> sources;
   const int count = static_cast<int>(document.GetImages().size());
   sources.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) sources.push_back(CellSource(document, i, trim));
-  return LayOutSheetPages(header.Width, header.Height, document.GetFrameCount(), sources, scale,
-                          padding, maxSize);
+  for (int i = 0; i < count; ++i) sources.push_back(CellSource(document, i, cut));
+  return LayOutSheetPages(DataFrame(header, cut.AnchorCells), document.GetFrameCount(), sources,
+                          scale, padding, maxSize);
 }

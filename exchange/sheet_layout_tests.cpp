@@ -30,7 +30,7 @@ const TLayoutCase kLayoutCases[] = {
      1,
      1,
      {kWhole, kWhole, kWhole, kWhole, kWhole, kWhole},
-     {{0, 0, 10, 8}, {11, 0, 10, 8}, {22, 0, 10, 8}, {0, 9, 10, 8}, {11, 9, 10, 8}, {22, 9, 10, 8}},
+     {kWhole, {11, 0, 10, 8}, {22, 0, 10, 8}, {0, 9, 10, 8}, {11, 9, 10, 8}, {22, 9, 10, 8}},
      {false, false, false, false, false, false},
      32,
      17},
@@ -60,7 +60,7 @@ const TLayoutCase kLayoutCases[] = {
 TEST(TSheetLayoutTest, PlacesEveryCellWithScaleAndPadding) {
   for (const TLayoutCase& c : kLayoutCases) {
     SCOPED_TRACE(c.Name);
-    const TSheetLayout layout = LayOutSheet(10, 8, 3, c.Sources, c.Scale, c.Padding);
+    const TSheetLayout layout = LayOutSheet(kWhole, 3, c.Sources, c.Scale, c.Padding);
     EXPECT_EQ(layout.Width, c.Width);
     EXPECT_EQ(layout.Height, c.Height);
     ASSERT_EQ(layout.Cells.size(), c.Sources.size());
@@ -80,14 +80,16 @@ TEST(TSheetLayoutTest, PlacesEveryCellWithScaleAndPadding) {
 }
 
 TEST(TSheetLayoutTest, RefusesAnEmptyOrOversizedSheet) {
-  EXPECT_EQ(MessageOf([] { LayOutSheet(10, 8, 0, {}, 1, 0); }), "the sheet has no pixels (0 x 0)");
+  EXPECT_EQ(MessageOf([] { LayOutSheet(kWhole, 0, {}, 1, 0); }), "the sheet has no pixels (0 x 0)");
   EXPECT_EQ(MessageOf([] {
-              LayOutSheet(65535, 65535, 1, {{0, 0, 65535, 65535}}, 1, 0);
+              LayOutSheet({0, 0, 65535, 65535}, 1, {{0, 0, 65535, 65535}}, 1, 0);
             }),
             "the sheet is too large (65535 x 65535 pixels)");
   // Wider than 32 bits can count: 65535 x (65535 x 16) + 65534 x 64.
   const std::vector<TBox> lines(65535, TBox{0, 0, 65535, 1});
-  EXPECT_EQ(MessageOf([&] { LayOutSheet(65535, 1, 65535, lines, 16, 64); }),
+  EXPECT_EQ(MessageOf([&] {
+              LayOutSheet({0, 0, 65535, 1}, 65535, lines, 16, 64);
+            }),
             "the sheet is too large (68721573776 x 16 pixels)");
 }
 
@@ -124,28 +126,28 @@ void ExpectPages(const TSheetPages& pages, const std::vector<TPageShape>& want) 
 TEST(TSheetLayoutTest, CellsWrapWithinTheLimitAndSpritesGoOnOntoPages) {
   // 3 sprites x 3 frames of 10 x 8, padding 1: a row of three cells is 32 wide.
   const std::vector<TBox> sources(9, kWhole);
-  const TSheetPages unlimited = LayOutSheetPages(10, 8, 3, sources, 1, 1, 0);
+  const TSheetPages unlimited = LayOutSheetPages(kWhole, 3, sources, 1, 1, 0);
   EXPECT_FALSE(unlimited.Wrapped);
   ASSERT_EQ(unlimited.Pages.size(), 1u);
   EXPECT_EQ(unlimited.Pages[0].Width, 32);
   EXPECT_EQ(unlimited.Pages[0].Height, 26);
 
   // 21 wide holds two cells a row: each sprite takes two rows, 17 high, one a page of 21.
-  const TSheetPages wrapped = LayOutSheetPages(10, 8, 3, sources, 1, 1, 21);
+  const TSheetPages wrapped = LayOutSheetPages(kWhole, 3, sources, 1, 1, 21);
   EXPECT_TRUE(wrapped.Wrapped);
   std::vector<TPageShape> want;
   for (int s = 0; s < 3; ++s)
-    want.push_back(
-        {21,
-         17,
-         {{{0, 0, 10, 8}, 3 * s}, {{11, 0, 10, 8}, 3 * s + 1}, {{0, 9, 10, 8}, 3 * s + 2}},
-         {{0, 0, 2, s}, {9, 2, 1, s}}});
+    want.push_back({21,
+                    17,
+                    {{kWhole, 3 * s}, {{11, 0, 10, 8}, 3 * s + 1}, {{0, 9, 10, 8}, 3 * s + 2}},
+                    {{0, 0, 2, s}, {9, 2, 1, s}}});
   ExpectPages(wrapped, want);
 
   // On a frame of 10 x 12, 32 x 32 holds two sprites of one row each; the third goes onto a
   // page of its own.
   const TBox tall{0, 0, 10, 12};
-  const TSheetPages paged = LayOutSheetPages(10, 12, 3, std::vector<TBox>(9, tall), 1, 1, 32);
+  const TSheetPages paged =
+      LayOutSheetPages({0, 0, 10, 12}, 3, std::vector<TBox>(9, tall), 1, 1, 32);
   EXPECT_FALSE(paged.Wrapped);
   ExpectPages(paged, {{32,
                        25,
@@ -165,19 +167,19 @@ TEST(TSheetLayoutTest, CellsWrapWithinTheLimitAndSpritesGoOnOntoPages) {
 TEST(TSheetLayoutTest, AnImageOrASpriteLargerThanAPageIsNamed) {
   std::vector<TBox> sources(4, kWhole);
   sources[3] = {0, 0, 10, 5};
-  EXPECT_EQ(MessageOf([&] { LayOutSheetPages(10, 8, 2, sources, 1, 0, 9); }),
+  EXPECT_EQ(MessageOf([&] { LayOutSheetPages(kWhole, 2, sources, 1, 0, 9); }),
             "frame 0 of sprite 0 (10 x 8 pixels) does not fit a page of 9 x 9");
   // Scaled: frame 1 of sprite 1 is 20 x 10.
   sources = {{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 10, 5}};
-  EXPECT_EQ(MessageOf([&] { LayOutSheetPages(10, 8, 2, sources, 2, 0, 19); }),
+  EXPECT_EQ(MessageOf([&] { LayOutSheetPages(kWhole, 2, sources, 2, 0, 19); }),
             "frame 1 of sprite 1 (20 x 10 pixels) does not fit a page of 19 x 19");
   // Each cell fits, but three rows of a sprite do not.
-  EXPECT_EQ(MessageOf([&] { LayOutSheetPages(10, 8, 3, std::vector<TBox>(3, kWhole), 1, 1, 20); }),
+  EXPECT_EQ(MessageOf([&] { LayOutSheetPages(kWhole, 3, std::vector<TBox>(3, kWhole), 1, 1, 20); }),
             "sprite 0 (10 x 26 pixels) does not fit a page of 20 x 20");
 }
 
-// The box around the pixels of alpha above 0 in the rendered frame: the rule that CellSource
-// keeps without rendering.
+// The box around the pixels of alpha above 0 in the rendered frame, empty when there are none:
+// the rule that CellSource keeps without rendering.
 TBox RenderedBounds(const TWasFile& document, int number) {
   TRaster32 frame(document.GetHeader().Width, document.GetHeader().Height);
   RenderFrame(document, number, frame);
@@ -190,7 +192,7 @@ TBox RenderedBounds(const TWasFile& document, int number) {
         maxX = std::max(maxX, x);
         maxY = std::max(maxY, y);
       }
-  if (maxX < 0) return {0, 0, 1, 1};
+  if (maxX < 0) return {};
   return {minX, minY, maxX - minX + 1, maxY - minY + 1};
 }
 
@@ -206,9 +208,64 @@ TEST(TSheetLayoutTest, TrimmedSourcesHoldExactlyTheDrawnPixels) {
     document.LoadFromFile(path);
     for (int i = 0; i < static_cast<int>(document.GetImages().size()); ++i) {
       SCOPED_TRACE(path + " image " + std::to_string(i));
-      EXPECT_EQ(CellSource(document, i, true), RenderedBounds(document, i));
-      EXPECT_EQ(CellSource(document, i, false),
+      const TBox drawn = RenderedBounds(document, i);
+      EXPECT_EQ(CellSource(document, i, {.Trim = true}),
+                (drawn.Empty() ? TBox{0, 0, 1, 1} : drawn));
+      EXPECT_EQ(CellSource(document, i, {}),
                 (TBox{0, 0, document.GetHeader().Width, document.GetHeader().Height}));
+    }
+  }
+}
+
+TEST(TSheetLayoutTest, AnchoredBoxesAreTheSmallestCentredOnThePoint) {
+  struct TCase {
+    TBox Box;
+    int64_t X, Y;
+    TBox Centred;
+  };
+  const TCase cases[] = {
+      {kWhole, 5, 4, kWhole},                // already centred
+      {kWhole, 3, 7, {-4, 0, 14, 14}},       // grows left and down to the far edges
+      {kWhole, 12, -2, {0, -12, 24, 20}},    // a point outside the box
+      {{2, 3, 0, 0}, 2, 3, {1, 2, 2, 2}},    // nothing to hold: 2 x 2
+      {{0, 0, 1, 1}, 0, 0, {-1, -1, 2, 2}},  // a pixel at a corner
+      {{4, 1, 3, 5}, 4, 1, {1, -4, 6, 10}},  // a box right of and below the point
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(CentredOn(c.Box, c.X, c.Y), c.Centred) << c.X << ", " << c.Y;
+}
+
+TEST(TSheetLayoutTest, OnlyThePartInTheCommonFrameIsDrawn) {
+  TWasHeader header;
+  header.Width = 10;
+  header.Height = 8;
+  EXPECT_EQ(InCommonFrame(kWhole, header), kWhole);
+  EXPECT_EQ(InCommonFrame({-4, 0, 14, 14}, header), kWhole);
+  EXPECT_EQ(InCommonFrame({2, -3, 4, 5}, header), (TBox{2, 0, 4, 2}));
+  EXPECT_TRUE(InCommonFrame({10, 0, 3, 3}, header).Empty());
+}
+
+TEST(TSheetLayoutTest, AnchoredCellsAreCentredOnTheKeyPointAndHoldTheDrawnPixels) {
+  TTempFolder temp;
+  for (const std::string& path : {WriteSprite(temp.Path("overhang.was"), OverhangSource()),
+                                  WriteSprite(temp.Path("sample.was"), SampleSource())}) {
+    TWasFile document;
+    document.LoadFromFile(path);
+    const TWasHeader& header = document.GetHeader();
+    const TBox frame = DataFrame(header, true);
+    // The key point at the centre of a frame holding the common frame, touching one of its edges.
+    EXPECT_EQ(frame.X + frame.Width / 2, header.KeyX);
+    EXPECT_EQ(frame.Y + frame.Height / 2, header.KeyY);
+    EXPECT_EQ(InCommonFrame(frame, header), (TBox{0, 0, header.Width, header.Height}));
+    EXPECT_TRUE(frame.X == 0 || frame.X + frame.Width == header.Width);
+    EXPECT_TRUE(frame.Y == 0 || frame.Y + frame.Height == header.Height);
+    for (int i = 0; i < static_cast<int>(document.GetImages().size()); ++i) {
+      SCOPED_TRACE(path + " image " + std::to_string(i));
+      EXPECT_EQ(CellSource(document, i, {.AnchorCells = true}), frame);
+      const TBox cell = CellSource(document, i, {.Trim = true, .AnchorCells = true});
+      const TBox drawn = RenderedBounds(document, i);
+      const TBox around = drawn.Empty() ? TBox{header.KeyX, header.KeyY, 0, 0} : drawn;
+      EXPECT_EQ(cell, CentredOn(around, header.KeyX, header.KeyY));
     }
   }
 }

@@ -27,13 +27,16 @@ void TSheetStrip::Render(const TWasFile& document, const TSheetLayout& layout, i
       left.size(), jobs,
       [&](std::size_t k) {
         const TSheetCell& cell = layout.Cells[r.First + static_cast<int>(k)];
-        const TBox& source = cell.Source;
-        TRaster32 frame(layout.FrameWidth, layout.FrameHeight);
+        const TWasHeader& header = document.GetHeader();
+        const TBox drawn = InCommonFrame(cell.Source, header);
+        TRaster32 frame(header.Width, header.Height);
         RenderFrame(document, cell.Image, frame);
-        for (int64_t y = 0; y < source.Height; ++y)
-          std::memcpy(cells_.Pixel(left[k], static_cast<int>(y)),
-                      frame.Pixel(static_cast<int>(source.X), static_cast<int>(source.Y + y)),
-                      4 * static_cast<std::size_t>(source.Width));
+        // Where the cell reaches beyond the common frame, cells_ stays transparent.
+        const int x = left[k] + static_cast<int>(drawn.X - cell.Source.X);
+        for (int64_t y = 0; y < drawn.Height; ++y)
+          std::memcpy(cells_.Pixel(x, static_cast<int>(drawn.Y - cell.Source.Y + y)),
+                      frame.Pixel(static_cast<int>(drawn.X), static_cast<int>(drawn.Y + y)),
+                      4 * static_cast<std::size_t>(drawn.Width));
       },
       [](std::size_t) {}, [](std::size_t) {});
 }

@@ -10,10 +10,12 @@ namespace exchange_test {
 namespace {
 
 const TSheetCase kSheetCases[] = {
-    {"whole cells", false, 0, 1},
-    {"trimmed", true, 0, 1},
-    {"whole cells, padding and scale", false, 2, 3},
-    {"trimmed, padding and scale", true, 1, 2},
+    {"whole cells", false, 0, 1, false},
+    {"trimmed", true, 0, 1, false},
+    {"whole cells, padding and scale", false, 2, 3, false},
+    {"trimmed, padding and scale", true, 1, 2, false},
+    {"anchored cells", false, 0, 1, true},
+    {"trimmed and anchored, with padding", true, 1, 1, true},
 };
 
 }  // namespace

@@ -12,14 +12,17 @@
 
 namespace exchange_test {
 
-// A way to lay out a sheet: the png command's --trim, --padding and --scale.
+// A way to lay out a sheet: the png command's --trim, --padding, --scale and --anchor-cells.
 struct TSheetCase {
   const char* Name;
   bool Trim;
   int Padding;
   int Scale;
+  bool AnchorCells;
+  TCellCut Cut() const { return {Trim, AnchorCells}; }
 };
-// Whole cells and trimmed ones, each plain and with padding and scale.
+// Whole cells and trimmed ones, each plain and with padding and scale, and both anchored (at a
+// scale of 1: enlarged, ring_12.was takes two pages).
 std::span<const TSheetCase> SheetCases();
 
 // The sprites the sheet tests lay out: two fixtures made here, then the samples.

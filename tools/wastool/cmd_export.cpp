@@ -81,18 +81,25 @@ TSheetDataFormat DataFormatOf(const TParsedArgs& args) {
 // Larger pages than this are refused by the output size check anyway.
 constexpr long long kMaxPageSize = 1 << 30;
 
-// --trim, --padding, --max-size and --data of a sheet for inputs; raises EUsage where they do
-// not fit.
+// --trim, --anchor-cells, --padding, --max-size, --data and --name of a sheet for inputs;
+// raises EUsage where they do not fit.
 TSheetRequest SheetRequestOf(const TParsedArgs& args, const std::vector<TInputFile>& inputs) {
-  TSheetRequest request{args.Has("--trim"), 0, ScaleOf(args), args.Value("--data"),
-                        DataFormatOf(args)};
+  TSheetRequest request;
+  request.Cut = {args.Has("--trim"), args.Has("--anchor-cells")};
+  request.Scale = ScaleOf(args);
+  request.Data = args.Value("--data");
+  request.Format = DataFormatOf(args);
   request.Padding = static_cast<int>(
       ParseInteger(args.ValueOrDefault("--padding"), 0, kMaxSheetPadding, "--padding"));
   request.MaxSize = ParseInteger(args.ValueOrDefault("--max-size"), 0, kMaxPageSize, "--max-size");
+  request.Name = args.Value("--name");
   if (args.Has("--data-format") && !request.Data) throw EUsage("--data-format goes with --data");
+  if (request.Name && !request.Data) throw EUsage("--name goes with --data");
+  if (request.Name && request.Name->empty()) throw EUsage("--name needs a prefix");
   if (!args.Has("--sheet")) {
-    if (request.Trim || request.Data || args.Has("--padding") || args.Has("--max-size"))
-      throw EUsage("--trim, --padding, --max-size and --data go with --sheet");
+    if (request.Cut.Trim || request.Cut.AnchorCells || request.Data || args.Has("--padding") ||
+        args.Has("--max-size"))
+      throw EUsage("--trim, --anchor-cells, --padding, --max-size and --data go with --sheet");
   } else if (request.Data && inputs.size() != 1) {
     throw EUsage("--data describes one sheet, but " + std::to_string(inputs.size()) +
                  " sprite files were given");
@@ -142,8 +149,9 @@ const TCommand kTgaCommand{
 
 const TCommand kPngCommand{
     kPngTable, "export every image (or one sheet a file) as a PNG file",
-    "usage: wastool png [--out DIR] [--sheet [--data FILE.json [--data-format aseprite|atlas]]\n"
-    "                   [--trim] [--padding N] [--max-size N]] [--scale K] [-j N] PATH...\n"
+    "usage: wastool png [--out DIR] [--sheet [--data FILE.json [--data-format aseprite|atlas]\n"
+    "                   [--name PREFIX]] [--trim] [--anchor-cells] [--padding N] [--max-size N]]\n"
+    "                   [--scale K] [-j N] PATH...\n"
     "\n"
     "Writes every image of each sprite file as a PNG file with alpha, with the same pixels\n"
     "and names as the TGA export (hero0000.png). Each file takes the smallest colour type\n"
@@ -152,16 +160,30 @@ const TCommand kPngCommand{
     "The data file lists the cells in sheet order, each with its rectangle in the sheet\n"
     "(frame), its place in the common frame (spriteSourceSize, within sourceSize), 100 ms,\n"
     "and the header's key point as a share of sourceSize (pivot and anchor, from 0 to 1 inside\n"
-    "the frame), which engines put at the sprite's position. Each sprite (a direction) is\n"
-    "named after the sprite file and its number, hero_0, hero_1 ..., so that several sheets\n"
-    "can play in one game. Rectangles are in enlarged pixels; meta.image is the sheet's path\n"
-    "from the data file's folder, plain, with a warning for a name holding \"#\", \"?\" or\n"
-    "\"%\", which loaders that resolve it as a URL misread.\n"
+    "the frame), which engines put at the sprite's position. Rectangles are in enlarged\n"
+    "pixels; meta.image is the sheet's path from the data file's folder, plain, with a\n"
+    "warning for a name holding \"#\", \"?\" or \"%\", which loaders that resolve it as a URL\n"
+    "misread. meta.app names the form: \"wastool (aseprite json)\" or \"wastool (texturepacker\n"
+    "json hash)\".\n"
+    "\n"
+    "Names start with PREFIX (--name; the sprite file's name, hero, by default), so that\n"
+    "several sheets can play in one game: the texture is hero, each sprite (a direction) the\n"
+    "animation hero_0, hero_1 ..., and its frames in the atlas form hero_0_0, hero_0_1 ...\n"
+    "anims lists every animation as Phaser's load.animation reads it: looping, 10 frames a\n"
+    "second, over the frames of the texture hero.\n"
+    "\n"
+    "With --anchor-cells every cell has the key point at its centre: the frame (sourceSize)\n"
+    "grows around the common frame until the key point is its centre, and a trimmed cell\n"
+    "grows around its pixels the same way; what lies outside the common frame is transparent.\n"
     "\n"
     "A sheet of several pages is written as hero-0.png, hero-1.png ..., each with its own data\n"
     "file named after FILE with -0, -1 ... before its extension, whose frames and tags hold\n"
-    "that page's sprites; pages and data files of an earlier run beyond the new ones are\n"
-    "removed. wastool says in a line on standard output when a sheet wrapped or paged.\n"
+    "that page's sprites and whose texture is hero-0, hero-1 ...; FILE itself then holds every\n"
+    "page in Phaser's multi-atlas form (textures: one a page, with its image and its frames\n"
+    "under the atlas form's names; anims over the texture hero), removed before the pages\n"
+    "take their names and written after them. Pages and data files of an earlier run beyond\n"
+    "the new ones are removed. wastool says in a line on standard output when a sheet wrapped\n"
+    "or paged.\n"
     "\n"
     "aseprite: frames is an array, each frame named by its index (\"0\", \"1\" ...); one frame\n"
     "tag a sprite gives its cells (from, to), and the slice \"key\" gives for every cell the\n"
@@ -174,7 +196,11 @@ const TCommand kPngCommand{
     "     \"sourceSize\": {\"w\": 16, \"h\": 12}, \"pivot\": {\"x\": 0.5, \"y\": "
     "0.8333333333333334},\n"
     "     \"anchor\": {\"x\": 0.5, \"y\": 0.8333333333333334}, \"duration\": 100}, ...],\n"
-    "   \"meta\": {\"app\": \"wastool\", \"version\": \"2.0.0\", \"image\": \"hero.png\",\n"
+    "   \"anims\": [{\"key\": \"hero_0\", \"frames\": [{\"key\": \"hero\", \"frame\": \"0\"}, "
+    "...],\n"
+    "     \"frameRate\": 10, \"repeat\": -1}, ...],\n"
+    "   \"meta\": {\"app\": \"wastool (aseprite json)\", \"version\": \"2.0.0\",\n"
+    "     \"image\": \"hero.png\",\n"
     "     \"format\": \"RGBA8888\", \"size\": {\"w\": 48, \"h\": 24}, \"scale\": \"1\",\n"
     "     \"frameTags\": [{\"name\": \"hero_0\", \"from\": 0, \"to\": 2, \"direction\": "
     "\"forward\"},\n"
@@ -189,5 +215,8 @@ const TCommand kPngCommand{
     "\n"
     "  {\"frames\": {\"hero_0_0\": {\"frame\": ..., \"anchor\": ..., \"duration\": 100}, ...},\n"
     "   \"animations\": {\"hero_0\": [\"hero_0_0\", \"hero_0_1\", \"hero_0_2\"], ...},\n"
-    "   \"meta\": {\"app\": \"wastool\", ..., \"scale\": \"1\"}}\n",
+    "   \"anims\": [{\"key\": \"hero_0\", \"frames\": [{\"key\": \"hero\", \"frame\": "
+    "\"hero_0_0\"},\n"
+    "     ...], \"frameRate\": 10, \"repeat\": -1}, ...],\n"
+    "   \"meta\": {\"app\": \"wastool (texturepacker json hash)\", ..., \"scale\": \"1\"}}\n",
     RunPng};

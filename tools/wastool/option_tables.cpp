@@ -61,13 +61,30 @@ constexpr std::array kPngOptions{
             .Values = kDataFormats,
             .Default = "aseprite",
             .Help = {"with --data, the form of the data file: \"aseprite\", the \"json-array\" "
-                     "that Aseprite writes, for Phaser's load.aseprite and "
-                     "anims.createFromAseprite; \"atlas\", the \"json-hash\" form with "
-                     "animations, for Phaser's load.atlas and PixiJS's Assets.load",
+                     "that Aseprite writes, for Phaser's load.aseprite and melonJS; \"atlas\", "
+                     "TexturePacker's \"json-hash\" form with animations, for Phaser's "
+                     "load.atlas and PixiJS's Assets.load. Both hold the animations for "
+                     "Phaser's load.animation",
                      "与 --data 一起使用，指定数据文件的格式：aseprite 是 Aseprite 所写的 "
-                     "\"json-array\" 格式，供 Phaser 的 load.aseprite 和 "
-                     "anims.createFromAseprite 使用；atlas 是带 animations 的 \"json-hash\" "
-                     "格式，供 Phaser 的 load.atlas 和 PixiJS 的 Assets.load 使用"}},
+                     "\"json-array\" 格式，供 Phaser 的 load.aseprite 和 melonJS 使用；"
+                     "atlas 是 TexturePacker 带 animations 的 \"json-hash\" 格式，供 Phaser 的 "
+                     "load.atlas 和 PixiJS 的 Assets.load 使用。两种格式都带有供 Phaser 的 "
+                     "load.animation 读取的动画"}},
+    TOption{.Name = "--name",
+            .Argument = {"PREFIX", "前缀"},
+            .Help = {"with --data: start the names of the sheet's texture, animations and atlas "
+                     "frames with PREFIX instead of the sprite file's name, so that two files of "
+                     "one name can share a game",
+                     "与 --data 一起使用：图集的纹理、动画和 atlas 帧的名字以这个前缀开头，"
+                     "而不是精灵文件的名字，这样同名的两个文件也能放进同一个游戏"}},
+    TOption{.Name = "--anchor-cells",
+            .Help = {"with --sheet: lay out every cell (trimmed ones too) with the key point at "
+                     "its centre, for engines that put a frame's centre at the sprite's position "
+                     "and read no pivot; cells grow to twice the key point's farthest distance "
+                     "from their edges",
+                     "与 --sheet 一起使用：每个格子（包括裁过的）都以关键点为中心排布，"
+                     "供那些把帧的中心放在精灵位置、不读取 pivot 的引擎使用；"
+                     "格子会扩大到关键点离其边缘最远距离的两倍"}},
     TOption{.Name = "--trim",
             .Help = {"with --sheet: cut each cell to the image's drawn pixels (an image with none "
                      "keeps a 1 x 1 transparent cell); rows stay one sprite each",

@@ -26,10 +26,15 @@ namespace {
 // workers, and transparent black where the cells leave gaps.
 TPngColours SheetColours(const TWasFile& document, const TSheetLayout& layout,
                          const TFileParts& parts) {
+  const TWasHeader& header = document.GetHeader();
   TPngColours colours;
   int64_t cellPixels = 0;
-  for (const TSheetCell& cell : layout.Cells) cellPixels += cell.Sheet.Width * cell.Sheet.Height;
-  if (cellPixels != layout.Width * layout.Height) {
+  bool beyondFrame = false;
+  for (const TSheetCell& cell : layout.Cells) {
+    cellPixels += cell.Sheet.Width * cell.Sheet.Height;
+    beyondFrame |= InCommonFrame(cell.Source, header) != cell.Source;
+  }
+  if (beyondFrame || cellPixels != layout.Width * layout.Height) {
     const uint8_t transparent[4] = {};
     colours.AddPixels(transparent, 1, 4);
   }
@@ -37,9 +42,9 @@ TPngColours SheetColours(const TWasFile& document, const TSheetLayout& layout,
   RunOrdered(
       layout.Cells.size(), parts.Jobs,
       [&](std::size_t n) {
-        TRaster32 frame(layout.FrameWidth, layout.FrameHeight);
+        TRaster32 frame(header.Width, header.Height);
         RenderFrame(document, layout.Cells[n].Image, frame);
-        const TBox& source = layout.Cells[n].Source;
+        const TBox source = InCommonFrame(layout.Cells[n].Source, header);
         perImage[n] = std::make_unique<TPngColours>();
         for (int64_t y = source.Y; y < source.Y + source.Height; ++y)
           perImage[n]->AddPixels(frame.Pixel(static_cast<int>(source.X), static_cast<int>(y)),
@@ -110,21 +115,32 @@ void WritePage(const TWasFile& document, const TSheetLayout& layout, const TFile
   file.Close();
 }
 
+// Removes the file at path that an earlier run left (what names it), if it is a regular file;
+// says whether there was one.
+bool RemoveEarlier(const std::string& path, const std::string& what) {
+  std::error_code error;
+  if (!fs::is_regular_file(fs::symlink_status(PathOf(path), error))) return false;
+  if (!fs::remove(PathOf(path), error) || error)
+    throw Exception("cannot remove the earlier " + what + " \"" + path + "\": " + error.message());
+  return true;
+}
+
 // Removes the pages numbered from first on that an earlier run left, with their data files.
 void RemoveEarlierPages(const std::string& base, const std::optional<std::string>& data,
                         int first) {
   for (int page = first;; ++page) {
-    bool found = false;
-    for (const std::string& path :
-         {PagePath(SheetPath(base), page), data ? PagePath(*data, page) : std::string()}) {
-      std::error_code error;
-      if (path.empty() || !fs::is_regular_file(fs::symlink_status(PathOf(path), error))) continue;
-      found = true;
-      if (!fs::remove(PathOf(path), error) || error)
-        throw Exception("cannot remove the earlier page \"" + path + "\": " + error.message());
-    }
+    bool found = RemoveEarlier(PagePath(SheetPath(base), page), "page");
+    if (data) found |= RemoveEarlier(PagePath(*data, page), "page");
     if (!found) return;
   }
+}
+
+std::unique_ptr<TOutputFile> DataFile(const std::string& path, const TJson& data) {
+  const std::string text = JsonText(data, 2) + "\n";
+  auto file = std::make_unique<TOutputFile>(path);
+  file->Write(text.data(), text.size());
+  file->Close();
+  return file;
 }
 
 }  // namespace
@@ -132,7 +148,7 @@ void RemoveEarlierPages(const std::string& base, const std::optional<std::string
 std::optional<std::string> ExportSheet(const TWasFile& document, const std::string& base,
                                        const TSheetRequest& request, const TFileParts& parts) {
   const TSheetPages sheet =
-      LayOutSheetPages(document, request.Trim, request.Scale, request.Padding, request.MaxSize);
+      LayOutSheetPages(document, request.Cut, request.Scale, request.Padding, request.MaxSize);
   const std::vector<TSheetLayout>& pages = sheet.Pages;
   const bool paged = pages.size() > 1;
   const std::size_t images = document.GetImages().size();
@@ -146,19 +162,24 @@ std::optional<std::string> ExportSheet(const TWasFile& document, const std::stri
     WritePage(document, pages[k], parts, imagesBefore, images, *files.back());
     imagesBefore += pages[k].Cells.size();
   }
-  if (request.Data)
+  // A name that is not UTF-8 keeps its place, its stray bytes shown as U+FFFD.
+  const std::string prefix = request.Name.value_or(TextOf(PathOf(base).filename()));
+  if (request.Data) {
+    std::vector<std::string> imageNames;
     for (std::size_t k = 0; k < pages.size(); ++k) {
-      const std::string path = paged ? PagePath(*request.Data, static_cast<int>(k)) : *request.Data;
-      // A name that is not UTF-8 keeps its place, its stray bytes shown as U+FFFD.
-      const std::string text =
-          JsonText(SheetData(pages[k], document.GetHeader(), TextOf(PathOf(base).filename()),
-                             DataImageName(sheetPaths[k], path), request.Format),
-                   2) +
-          "\n";
-      files.push_back(std::make_unique<TOutputFile>(path));
-      files.back()->Write(text.data(), text.size());
-      files.back()->Close();
+      // A page's data file lies beside the data file: both name the page's image alike.
+      imageNames.push_back(DataImageName(sheetPaths[k], *request.Data));
+      const TSheetNames names{prefix, paged ? prefix + "-" + std::to_string(k) : prefix,
+                              imageNames.back()};
+      files.push_back(DataFile(paged ? PagePath(*request.Data, static_cast<int>(k)) : *request.Data,
+                               SheetData(pages[k], document.GetHeader(), names, request.Format)));
     }
+    if (paged) {
+      files.push_back(
+          DataFile(*request.Data, MultiAtlasData(sheet, document.GetHeader(), prefix, imageNames)));
+      RemoveEarlier(*request.Data, "data file");
+    }
+  }
   // Every page and data file takes its name only once all are complete.
   for (const auto& file : files) file->Commit();
   RemoveEarlierPages(base, request.Data, paged ? static_cast<int>(pages.size()) : 0);

@@ -37,6 +37,7 @@ std::vector<std::string> OptionsOf(const TSheetCase& c) {
   if (c.Trim) options.push_back("--trim");
   if (c.Padding > 0) options.insert(options.end(), {"--padding", std::to_string(c.Padding)});
   if (c.Scale > 1) options.insert(options.end(), {"--scale", std::to_string(c.Scale)});
+  if (c.AnchorCells) options.push_back("--anchor-cells");
   return options;
 }
 
@@ -65,12 +66,12 @@ TEST_P(TSheetFilesTest, HoldTheDataAndTheSheetOfTheLayout) {
       ASSERT_EQ(run.Status, kExitOk) << run.Err;
 
       const TSheetPages pages =
-          LayOutSheetPages(document, c.Trim, c.Scale, c.Padding, TSheetRequest{}.MaxSize);
+          LayOutSheetPages(document, c.Cut(), c.Scale, c.Padding, TSheetRequest{}.MaxSize);
       ASSERT_EQ(pages.Pages.size(), 1u);
       const std::string text = ReadText(base + ".json");
       EXPECT_EQ(TJson::parse(text).at("meta").at("image"), name + ".png");
-      EXPECT_EQ(text, JsonText(SheetData(pages.Pages.front(), document.GetHeader(), name,
-                                         name + ".png", format),
+      EXPECT_EQ(text, JsonText(SheetData(pages.Pages.front(), document.GetHeader(),
+                                         {name, name, name + ".png"}, format),
                                2) +
                           "\n");
       EXPECT_TRUE(SamePixels(SheetPicture(document, pages.Pages.front()), ReadPng(base + ".png")));
@@ -105,6 +106,30 @@ TEST_F(TSheetOptionsTest, TheDataNamesTheSheetFromItsOwnFolder) {
   const TJson data = TJson::parse(ReadBytes(temp_.Path("data/hero.json")));
   EXPECT_EQ(data.at("meta").at("image"), "../out/hero.png");
   EXPECT_TRUE(fs::exists(temp_.Path("out/hero.png")));
+}
+
+TEST_F(TSheetOptionsTest, TwoFilesOfOneNameTakeThePrefixesGiven) {
+  const std::string a = WriteSprite(temp_.Path("a/walk.was"), SampleSource());
+  const std::string b = WriteSprite(temp_.Path("b/walk.was"), FramesSource(2));
+  for (const auto& [formatName, format] : kFormats)
+    for (const auto& [path, prefix] : {std::pair{a, "a_walk"}, std::pair{b, "b_walk"}}) {
+      SCOPED_TRACE(std::string(formatName) + ", " + prefix);
+      const std::string data = temp_.Path(std::string(prefix) + ".json");
+      const TRunResult run = RunTool(
+          {"png", "--sheet", "--data", data, "--data-format", formatName, "--name", prefix, path});
+      ASSERT_EQ(run.Status, kExitOk) << run.Err;
+      TWasFile document;
+      document.LoadFromFile(path);
+      const std::string image = fs::path(path).parent_path().filename().string() + "/walk.png";
+      EXPECT_EQ(ReadText(data),
+                JsonText(SheetData(LayOutSheetPages(document, {}, 1, 0, 0).Pages.front(),
+                                   document.GetHeader(), {prefix, prefix, image}, format),
+                         2) +
+                    "\n");
+      const TJson anims = TJson::parse(ReadText(data)).at("anims");
+      EXPECT_EQ(anims[0].at("key"), std::string(prefix) + "_0");
+      EXPECT_EQ(anims[0].at("frames")[0].at("key"), prefix);
+    }
 }
 
 TEST_F(TSheetOptionsTest, ANameThatIsNotUtf8IsKeptWithReplacementCharacters) {
@@ -256,7 +281,7 @@ TEST_F(TSheetOptionsTest, ASheetOfSeveralPagesHoldsTheCellsOfOneAndRemovesEarlie
   EXPECT_EQ(run.Out, ring +
                          ": the sheet wraps sprites onto more rows and takes 12 pages, "
                          "ring_12-0.png to ring_12-11.png (--max-size 188)\n");
-  std::vector<std::string> expected;
+  std::vector<std::string> expected = {"ring_12.json"};
   for (int k = 0; k < 12; ++k) {
     expected.push_back("ring_12-" + std::to_string(k) + ".json");
     expected.push_back("ring_12-" + std::to_string(k) + ".png");
@@ -269,6 +294,7 @@ TEST_F(TSheetOptionsTest, ASheetOfSeveralPagesHoldsTheCellsOfOneAndRemovesEarlie
     const TJson pageData = TJson::parse(ReadBytes(page + ".json"));
     const TRaster32 sheet = ReadPng(page + ".png");
     EXPECT_EQ(pageData.at("meta").at("image"), "ring_12-" + std::to_string(k) + ".png");
+    EXPECT_EQ(pageData.at("anims")[0].at("frames")[0].at("key"), "ring_12-" + std::to_string(k));
     EXPECT_EQ(pageData.at("meta").at("size").at("w"), sheet.Width());
     EXPECT_LE(sheet.Width(), 188);
     EXPECT_LE(sheet.Height(), 188);
@@ -281,6 +307,16 @@ TEST_F(TSheetOptionsTest, ASheetOfSeveralPagesHoldsTheCellsOfOneAndRemovesEarlie
     }
   }
 
+  // The data file itself holds every page in the multi-atlas form.
+  TWasFile document;
+  document.LoadFromFile(ring);
+  std::vector<std::string> images;
+  for (int k = 0; k < 12; ++k) images.push_back("ring_12-" + std::to_string(k) + ".png");
+  EXPECT_EQ(ReadText(data), JsonText(MultiAtlasData(LayOutSheetPages(document, {}, 1, 0, 188),
+                                                    document.GetHeader(), "ring_12", images),
+                                     2) +
+                                "\n");
+
   // A run of fewer pages removes the pages beyond them, and one page takes the plain names.
   run = RunTool({"png", "--sheet", "--max-size", "400", "--data", data, "--out", out, ring});
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
@@ -289,11 +325,14 @@ TEST_F(TSheetOptionsTest, ASheetOfSeveralPagesHoldsTheCellsOfOneAndRemovesEarlie
                          "(--max-size 400)\n");
   EXPECT_EQ(FileNames(out),
             (std::vector<std::string>{"ring_12-0.json", "ring_12-0.png", "ring_12-1.json",
-                                      "ring_12-1.png", "ring_12-2.json", "ring_12-2.png"}));
+                                      "ring_12-1.png", "ring_12-2.json", "ring_12-2.png",
+                                      "ring_12.json"}));
+  EXPECT_EQ(TJson::parse(ReadText(data)).at("textures").size(), 3u);
   run = RunTool({"png", "--sheet", "--data", data, "--out", out, ring});
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(FileNames(out), (std::vector<std::string>{"ring_12.json", "ring_12.png"}));
+  EXPECT_TRUE(TJson::parse(ReadText(data)).contains("frames"));
 }
 
 TEST_F(TSheetOptionsTest, ASpriteThatFitsNoPageFailsTheFileAndWritesNothing) {
@@ -324,6 +363,9 @@ TEST_F(TSheetOptionsTest, OptionsThatDoNotFitAreUsageErrors) {
       {"png", "--max-size", "100", hero},
       {"png", "--sheet", "--max-size", "-1", hero},
       {"png", "--sheet", "--data", data, "--data-format", "json-hash", hero},
+      {"png", "--anchor-cells", hero},
+      {"png", "--sheet", "--name", "x", hero},
+      {"png", "--sheet", "--data", data, "--name", "", hero},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[args.size() - 2] + " " + args.back());
