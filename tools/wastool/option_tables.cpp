@@ -77,6 +77,11 @@ constexpr std::array kPngOptions{
                      "one name can share a game",
                      "与 --data 一起使用：图集的纹理、动画和 atlas 帧的名字以这个前缀开头，"
                      "而不是精灵文件的名字，这样同名的两个文件也能放进同一个游戏"}},
+    TOption{.Name = "--trim",
+            .Help = {"with --sheet: cut each cell to the image's drawn pixels (an image with none "
+                     "keeps a 1 x 1 transparent cell); rows stay one sprite each",
+                     "与 --sheet 一起使用：把每个格子裁到图片实际画出的像素"
+                     "（什么都没画的图片保留一个 1 x 1 的透明格子）；每行仍然只放一个精灵"}},
     TOption{.Name = "--anchor-cells",
             .Help = {"with --sheet: lay out every cell (trimmed ones too) with the key point at "
                      "its centre, for engines that put a frame's centre at the sprite's position "
@@ -85,11 +90,6 @@ constexpr std::array kPngOptions{
                      "与 --sheet 一起使用：每个格子（包括裁过的）都以关键点为中心排布，"
                      "供那些把帧的中心放在精灵位置、不读取 pivot 的引擎使用；"
                      "格子会扩大到关键点离其边缘最远距离的两倍"}},
-    TOption{.Name = "--trim",
-            .Help = {"with --sheet: cut each cell to the image's drawn pixels (an image with none "
-                     "keeps a 1 x 1 transparent cell); rows stay one sprite each",
-                     "与 --sheet 一起使用：把每个格子裁到图片实际画出的像素"
-                     "（什么都没画的图片保留一个 1 x 1 的透明格子）；每行仍然只放一个精灵"}},
     TOption{.Name = "--padding",
             .Argument = kNumber,
             .Default = "0",
