@@ -1,14 +1,6 @@
 // Runs the snippets, which the user reference shows as they are, in the page and reads back what
-// each frame draws; the page is loaded afresh for every case.
-import * as phaserAseprite from './snippets/phaser-aseprite.js';
-import * as phaserAtlas from './snippets/phaser-atlas.js';
-import * as pixiAseprite from './snippets/pixi-aseprite.js';
-import * as pixiAtlas from './snippets/pixi-atlas.js';
-
-const snippets = {
-  phaser: { aseprite: phaserAseprite, atlas: phaserAtlas },
-  pixi: { aseprite: pixiAseprite, atlas: pixiAtlas },
-};
+// each step of each animation draws; the page is loaded afresh for every case, with the one
+// engine the case needs.
 
 // The premultiplied pixels of rect (top-down rows) and how many pixels outside it are not blank.
 function readBack(gl, width, height, rect) {
@@ -32,10 +24,32 @@ function readBack(gl, width, height, rect) {
   return { pixels: btoa(text), outside };
 }
 
-// c: {width, height, x, y, files: [{key, image, data, animations, frames, rect}]}. For each
-// file and animation: the frames' names as the engine plays them at 100 ms steps, and what each
-// one draws.
-async function runPhaser(c, snippet) {
+function loadScript(src) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = src;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`cannot load ${src}`));
+    document.head.append(script);
+  });
+}
+
+// Each animation of file f is played for f.steps steps of c.step ms; a step whose time is a
+// whole frame of the first loop also reads back what is drawn. The record of step i showing the
+// frame called name.
+function stepper(c, f, gl) {
+  return (i, name) => {
+    const record = { name: String(name) };
+    const t = i * c.step;
+    if (t % 100 === 0 && t / 100 < f.frames) Object.assign(record, readBack(gl, c.width, c.height, f.rect));
+    return record;
+  };
+}
+
+// c: {width, height, x, y, step, files: [{key, image, data, folder, animations, frames, steps,
+// rect}]}. For each file and animation: the frame shown at each step and, at whole frames of the
+// first loop, what it draws.
+async function runPhaser(c) {
   let scene;
   const game = await new Promise((resolve) => {
     const g = new Phaser.Game({
@@ -48,7 +62,9 @@ async function runPhaser(c, snippet) {
       render: { pixelArt: true, preserveDrawingBuffer: true, antialias: false },
       scene: {
         preload() {
-          for (const f of c.files) snippet.preload(this, f.key, f.image, f.data);
+          for (const f of c.files)
+            if (f.folder) f.module.preload(this, f.key, f.data, f.folder);
+            else f.module.preload(this, f.key, f.image, f.data);
         },
         create() {
           scene = this;
@@ -59,65 +75,112 @@ async function runPhaser(c, snippet) {
   });
   game.loop.sleep();
   let time = game.loop.time;
-  for (const f of c.files) snippet.createAnimations(scene, f.key);
   const results = [];
   for (const f of c.files)
     for (const animation of f.animations) {
-      const sprite = snippet.place(scene, f.key, animation, c.x, c.y);
-      const frames = [];
-      for (let i = 0; i < f.frames; i++) {
-        game.step(time, i === 0 ? 0 : 100);
-        time += 100;
-        frames.push({
-          texture: sprite.texture.key,
-          name: sprite.frame.name,
-          ...readBack(game.renderer.gl, c.width, c.height, f.rect),
-        });
+      const sprite = f.module.place(scene, f.key, animation, c.x, c.y);
+      const take = stepper(c, f, game.renderer.gl);
+      const steps = [];
+      for (let i = 0; i < f.steps; i++) {
+        game.step(time, i === 0 ? 0 : c.step);
+        time += c.step;
+        steps.push(take(i, sprite.frame.name));
       }
       sprite.destroy();
-      results.push(frames);
+      results.push(steps);
     }
   return results;
 }
 
-async function runPixi(c, snippet) {
-  PIXI.BaseTexture.defaultOptions.scaleMode = PIXI.SCALE_MODES.NEAREST;
-  const app = new PIXI.Application({
-    width: c.width,
-    height: c.height,
-    backgroundAlpha: 0,
-    antialias: false,
-    preserveDrawingBuffer: true,
-    autoStart: false,
-  });
+async function runPixi(c, version) {
+  let app;
+  if (version === 7) {
+    PIXI.BaseTexture.defaultOptions.scaleMode = PIXI.SCALE_MODES.NEAREST;
+    app = new PIXI.Application({ width: c.width, height: c.height, backgroundAlpha: 0,
+      antialias: false, preserveDrawingBuffer: true, autoStart: false });
+  } else {
+    PIXI.TextureSource.defaultOptions.scaleMode = 'nearest';
+    app = new PIXI.Application();
+    await app.init({ width: c.width, height: c.height, backgroundAlpha: 0, antialias: false,
+      preserveDrawingBuffer: true, autoStart: false, preference: 'webgl' });
+  }
+  // One step of c.step ms, in ticks of 60 a second.
+  const ticks = (c.step * 60) / 1000;
+  const tick = version === 7 ? ticks : { deltaTime: ticks, deltaMS: c.step, elapsedMS: c.step };
+  const name = (texture) => (version === 7 ? texture.textureCacheIds[0] : texture.label);
   const sheets = [];
-  for (const f of c.files) sheets.push(await snippet.load(f.data, f.key));
+  for (const f of c.files) sheets.push(await f.module.load(f.data, f.key));
   const results = [];
   c.files.forEach((f, n) => {
     for (const animation of f.animations) {
-      const sprite = snippet.place(sheets[n], animation, c.x, c.y);
+      const sprite = f.module.place(sheets[n], animation, c.x, c.y);
       app.stage.addChild(sprite);
       sprite.play();
-      const frames = [];
-      for (let i = 0; i < f.frames; i++) {
-        if (i > 0) sprite.update(6); // six ticks of 60 a second: 100 ms
+      const take = stepper(c, f, app.renderer.gl);
+      const steps = [];
+      for (let i = 0; i < f.steps; i++) {
+        if (i > 0) sprite.update(tick);
         app.renderer.render(app.stage);
-        const texture = sprite.texture;
-        frames.push({
-          texture: texture.baseTexture.cacheId,
-          name: texture.textureCacheIds[0],
-          ...readBack(app.renderer.gl, c.width, c.height, f.rect),
-        });
+        steps.push(take(i, name(sprite.texture)));
       }
       sprite.destroy();
-      results.push(frames);
+      results.push(steps);
     }
   });
   return results;
 }
 
-window.runCase = (engine, form, c) =>
-  (engine === 'phaser' ? runPhaser : runPixi)(c, snippets[engine][form]);
+async function runMelon(c) {
+  const me = await import('./lib/melonjs.js');
+  me.boot();
+  const app = new me.Application(c.width, c.height, {
+    parent: document.body,
+    renderer: me.video.WEBGL,
+    transparent: true,
+    antiAlias: false,
+    consoleHeader: false,
+  });
+  await app.init();
+  // The sprites are drawn here, not by the game loop.
+  me.state.stop();
+  const renderer = app.renderer;
+  const results = [];
+  for (const f of c.files) await f.module.load(me, f.key, f.image, f.data);
+  for (const f of c.files)
+    for (const animation of f.animations) {
+      const sprite = f.module.place(me, f.key, animation, c.x, c.y);
+      const take = stepper(c, f, renderer.gl);
+      const steps = [];
+      for (let i = 0; i < f.steps; i++) {
+        if (i > 0) sprite.update(c.step);
+        renderer.clear();
+        sprite.preDraw(renderer);
+        sprite.draw(renderer);
+        sprite.postDraw(renderer);
+        renderer.flush();
+        steps.push(take(i, sprite.getCurrentAnimationFrame()));
+      }
+      sprite.destroy();
+      results.push(steps);
+    }
+  return results;
+}
+
+const runners = {
+  phaser3: { lib: 'lib/phaser3.js', run: runPhaser },
+  phaser4: { lib: 'lib/phaser4.js', run: runPhaser },
+  pixi7: { lib: 'lib/pixi7.js', run: (c) => runPixi(c, 7) },
+  pixi8: { lib: 'lib/pixi8.js', run: (c) => runPixi(c, 8) },
+  melonjs: { run: runMelon },
+};
+
+// c.files[i].snippet names the snippet that loads and places file i.
+window.runCase = async (engine, c) => {
+  const runner = runners[engine];
+  if (runner.lib) await loadScript(runner.lib);
+  for (const f of c.files) f.module = await import(`./snippets/${f.snippet}.js`);
+  return runner.run(c);
+};
 
 // Every frame of an animated image as Chromium decodes it: {width, height, delays, frames}.
 window.decodeAnimation = async (url, type) => {

@@ -4,6 +4,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
@@ -29,6 +30,26 @@ const variants = [
   },
 ];
 
+// The engines, each with its snippet for each data form it reads (and for the multi-atlas of a
+// sheet of several pages, where it reads that) and the name it gives a frame of the data.
+const phaserForms = { aseprite: 'phaser-aseprite', atlas: 'phaser-atlas' };
+const engines = [
+  { name: 'phaser3', forms: phaserForms, pages: 'phaser-pages' },
+  { name: 'phaser4', forms: phaserForms, pages: 'phaser-pages' },
+  { name: 'pixi7', forms: { aseprite: 'pixi-aseprite', atlas: 'pixi-atlas' },
+    frameName: (form, key, frame) => (form === 'aseprite' ? `${key}/${frame}` : frame) },
+  { name: 'pixi8', forms: { atlas: 'pixi-atlas' } },
+  // melonJS names the frame shown by its place in the animation.
+  { name: 'melonjs', forms: { aseprite: 'melonjs-aseprite' }, frameName: (form, key, frame, i) => String(i) },
+];
+
+// ENGINES=phaser4,pixi8 runs only those.
+const chosen = process.env.ENGINES?.split(',');
+const enginesRun = engines.filter((e) => !chosen || chosen.includes(e.name));
+
+// Animations are stepped 50 ms at a time past the end of the second loop.
+const step = 50;
+
 let failures = 0;
 function check(ok, what) {
   if (ok) return;
@@ -40,29 +61,74 @@ function tool(...args) {
   return execFileSync(wastool, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
 }
 
-// The samples, and one whose first direction's images reach beyond the common frame on the
-// left and top, made by moving their key points in an unpacked copy.
+// A fully transparent RGBA PNG file of width x height.
+function writeBlankPng(file, width, height) {
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(zlib.crc32(body), body.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 6, 0, 0, 0], 8);
+  const rows = Buffer.alloc((width * 4 + 1) * height);
+  fs.writeFileSync(file, Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]),
+    chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]));
+}
+
+// Unpacks sample into a folder, lets edit change the manifest and the folder, and packs it as
+// file.
+function repack(sample, file, edit) {
+  const unpacked = path.join(work, 'unpacked', path.basename(file, '.was'));
+  tool('unpack', '--out', unpacked, path.join(samples, sample));
+  const manifestPath = path.join(unpacked, 'manifest.json');
+  const manifest = JSON.parse(fs.readFileSync(manifestPath, 'utf8'));
+  edit(manifest, unpacked);
+  fs.writeFileSync(manifestPath, JSON.stringify(manifest));
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  tool('pack', '-o', file, unpacked);
+}
+
+// The samples; one whose first direction's images reach beyond the common frame on the left and
+// top; and two files called hero.was in folders of their own, told apart by --name: the one
+// frame of a sample, and 8 directions whose every image has a key point of its own, with a slot
+// without an image and an image without a drawn pixel.
 function makeSprites() {
   const folder = path.join(work, 'sprites');
   fs.mkdirSync(folder);
   for (const name of fs.readdirSync(samples).filter((n) => n.endsWith('.was')).sort())
     fs.copyFileSync(path.join(samples, name), path.join(folder, name));
-  const unpacked = path.join(work, 'unpacked');
-  tool('unpack', '--out', unpacked, path.join(folder, 'ring_12.was'));
-  const manifestPath = path.join(unpacked, 'manifest.json');
-  const manifest = JSON.parse(fs.readFileSync(manifestPath, 'utf8'));
-  const frames = manifest.header.frames;
-  manifest.images.slice(0, frames).forEach((image, f) => {
-    if (image.missing) return;
-    image.keyX += 30 + f;
-    image.keyY += 25;
+  repack('ring_12.was', path.join(folder, 'overhang.was'), (manifest) => {
+    manifest.images.slice(0, manifest.header.frames).forEach((image, f) => {
+      image.keyX += 30 + f;
+      image.keyY += 25;
+    });
   });
-  fs.writeFileSync(manifestPath, JSON.stringify(manifest));
-  tool('pack', '-o', path.join(folder, 'overhang.was'), unpacked);
-  return fs.readdirSync(folder).sort().map((name) => {
+  fs.mkdirSync(path.join(folder, 'a'));
+  fs.copyFileSync(path.join(samples, 'single.was'), path.join(folder, 'a/hero.was'));
+  repack('gem_8x8.was', path.join(folder, 'b/hero.was'), (manifest, unpacked) => {
+    const { width, height } = manifest.canvas;
+    for (const n of [3, 10]) writeBlankPng(path.join(unpacked, manifest.images[n].file), width, height);
+    manifest.images[3] = { file: manifest.images[3].file, missing: true };
+    manifest.images.forEach((image, i) => {
+      if (image.missing) return;
+      image.keyX += ((i * 7) % 11) - 5;
+      image.keyY += ((i * 5) % 9) - 4;
+    });
+  });
+  const files = [...fs.readdirSync(folder).filter((n) => n.endsWith('.was')).sort(), 'a/hero.was',
+    'b/hero.was'];
+  return files.map((name) => {
     const file = path.join(folder, name);
     const [header] = JSON.parse(tool('info', '--json', file));
-    return { key: path.basename(name, '.was'), file, header };
+    const base = path.basename(name, '.was');
+    // id: the names' prefix; --name where two files share a name.
+    const id = name.includes('/') ? `${path.dirname(name)}_${base}` : base;
+    return { id, base, file, header };
   });
 }
 
@@ -84,13 +150,13 @@ function readTga(file) {
 function tgaExport(sprite) {
   const folder = path.join(work, 'tga');
   fs.mkdirSync(folder, { recursive: true });
-  const copy = path.join(folder, `${sprite.key}.was`);
+  const copy = path.join(folder, `${sprite.id}.was`);
   fs.copyFileSync(sprite.file, copy);
   tool('tga', copy);
   const { sprites, frames } = sprite.header;
   return Array.from({ length: sprites }, (_, s) =>
     Array.from({ length: frames }, (_, f) => {
-      const name = `${sprite.key}${s.toString(16).toUpperCase()}${String(f).padStart(3, '0')}.tga`;
+      const name = `${sprite.id}${s.toString(16).toUpperCase()}${String(f).padStart(3, '0')}.tga`;
       return readTga(path.join(folder, name));
     }),
   );
@@ -118,9 +184,13 @@ function difference(drawn, tga, scale) {
 function serve(root) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.json': 'application/json',
     '.png': 'image/png', '.gif': 'image/gif' };
+  const lib = (file) => path.join(here, 'node_modules', file);
   const routes = {
-    '/lib/phaser.js': path.join(here, 'node_modules/phaser/dist/phaser.min.js'),
-    '/lib/pixi.js': path.join(here, 'node_modules/pixi.js/dist/pixi.min.js'),
+    '/lib/phaser3.js': lib('phaser/dist/phaser.min.js'),
+    '/lib/phaser4.js': lib('phaser4/dist/phaser.min.js'),
+    '/lib/pixi7.js': lib('pixi.js/dist/pixi.min.js'),
+    '/lib/pixi8.js': lib('pixi8/dist/pixi.min.js'),
+    '/lib/melonjs.js': lib('melonjs/build/index.js'),
   };
   const server = http.createServer((request, response) => {
     const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -149,30 +219,35 @@ async function launch() {
   });
 }
 
-// The pages wastool wrote for sprite in folder: [{key, image, data}], key naming the page.
-function pagesOf(folder, sprite) {
-  const one = path.join(folder, `${sprite.key}.json`);
-  if (fs.existsSync(one)) return [{ key: sprite.key, name: sprite.key }];
+// What wastool wrote for sprite in folder: the data files of its pages, [{key, name, json}] (key
+// naming the page as the data's animations do), and the multi-atlas, if there are several.
+function outputsOf(folder, sprite) {
+  const read = (name) => JSON.parse(fs.readFileSync(path.join(folder, `${name}.json`), 'utf8'));
   const pages = [];
-  while (fs.existsSync(path.join(folder, `${sprite.key}-${pages.length}.json`)))
-    pages.push({ key: `${sprite.key}-${pages.length}`, name: `${sprite.key}-${pages.length}` });
-  return pages;
+  while (fs.existsSync(path.join(folder, `${sprite.base}-${pages.length}.json`))) {
+    const k = pages.length;
+    pages.push({ key: `${sprite.id}-${k}`, name: `${sprite.base}-${k}`, json: read(`${sprite.base}-${k}`) });
+  }
+  const json = read(sprite.base);
+  if (pages.length === 0) return { pages: [{ key: sprite.id, name: sprite.base, json }] };
+  return { pages, multiAtlas: json };
 }
 
-// A page's animations in order, each with its direction and the name each engine gives its
-// frame i.
-function animationsOf(data, form, engine, page, sprite) {
-  const direction = (name) => Number(name.slice(sprite.key.length + 1));
-  if (form === 'atlas')
-    return Object.keys(data.animations).map((name) => ({
-      name,
-      direction: direction(name),
-      frame: (i) => `${name}_${i}`,
-    }));
-  return data.meta.frameTags.map((tag) => ({
-    name: tag.name,
-    direction: direction(tag.name),
-    frame: (i) => (engine === 'pixi' ? `${page.key}/${tag.from + i}` : String(tag.from + i)),
+// The files an engine loads for each sprite: the multi-atlas where the engine reads it, or each
+// page's data file, with the animations of each.
+function filesOf(engine, form, outputs, sprite, base) {
+  const loads = outputs.multiAtlas && engine.pages
+    ? [{ key: sprite.id, data: `${base}/${sprite.base}.json`, folder: `${base}/`, json: outputs.multiAtlas }]
+    : outputs.pages.map((p) => ({ key: p.key, image: `${base}/${p.name}.png`,
+      data: `${base}/${p.name}.json`, json: p.json }));
+  return loads.map((f) => ({
+    ...f,
+    snippet: f.folder ? engine.pages : engine.forms[form],
+    animations: f.json.anims.map((a) => ({
+      name: a.key,
+      direction: Number(a.key.slice(sprite.id.length + 1)),
+      frame: (i) => (engine.frameName ? engine.frameName(form, f.key, a.frames[i].frame, i) : a.frames[i].frame),
+    })),
   }));
 }
 
@@ -181,64 +256,62 @@ async function checkSheets(open, sprites, tgas, base) {
   for (const form of forms)
     for (const variant of variants) {
       const name = `${form}-${variant.name}`;
-      const folder = path.join(work, 'out', name);
       const s = variant.scale, margin = 4;
       const x = margin + Math.max(...sprites.map((p) => p.header.keyX * s));
       const y = margin + Math.max(...sprites.map((p) => p.header.keyY * s));
-      const c = { x, y, files: [] };
+      const c = { x, y, step };
       c.width = x + margin + Math.max(...sprites.map((p) => (p.header.width - p.header.keyX) * s));
       c.height = y + margin + Math.max(...sprites.map((p) => (p.header.height - p.header.keyY) * s));
-      const pages = sprites.map((sprite) => {
+      const outputs = sprites.map((sprite) => {
         const { header } = sprite;
-        tool('png', '--sheet', '--out', folder, '--data', path.join(folder, `${sprite.key}.json`),
-          '--data-format', form, ...variant.options(header), sprite.file);
-        const found = pagesOf(folder, sprite);
+        const folder = path.join(work, 'out', name, sprite.id);
+        tool('png', '--sheet', '--out', folder, '--data', path.join(folder, `${sprite.base}.json`),
+          '--data-format', form, ...(sprite.id === sprite.base ? [] : ['--name', sprite.id]),
+          ...variant.options(header), sprite.file);
+        const found = outputsOf(folder, sprite);
         if (variant.name === 'pages' && header.sprites > 1)
-          check(found.length > 1, `${name}: ${sprite.key} takes ${found.length} page`);
-        for (const page of found)
-          c.files.push({
-            key: page.key,
-            image: `${base}/out/${name}/${page.name}.png`,
-            data: `${base}/out/${name}/${page.name}.json`,
-            frames: header.frames,
-            rect: { x: x - header.keyX * s, y: y - header.keyY * s, w: header.width * s,
-              h: header.height * s },
-            sprite,
-            json: JSON.parse(fs.readFileSync(path.join(folder, `${page.name}.json`), 'utf8')),
-          });
+          check(found.multiAtlas, `${name}: ${sprite.id} takes one page`);
         return found;
       });
-      for (const engine of ['phaser', 'pixi']) {
-        const what = `${engine}, ${name}`;
-        const files = c.files.map((f) => ({
-          ...f,
-          animations: animationsOf(f.json, form, engine, f, f.sprite),
-        }));
+      for (const engine of enginesRun.filter((e) => e.forms[form])) {
+        const what = `${engine.name}, ${name}`;
+        const files = sprites.flatMap((sprite, p) =>
+          filesOf(engine, form, outputs[p], sprite, `${base}/out/${name}/${sprite.id}`).map((f) => ({
+            ...f,
+            sprite,
+            frames: sprite.header.frames,
+            steps: Math.ceil((2 * sprite.header.frames * 100) / step) + 2,
+            rect: { x: x - sprite.header.keyX * s, y: y - sprite.header.keyY * s,
+              w: sprite.header.width * s, h: sprite.header.height * s },
+          })),
+        );
         const sent = { ...c, files: files.map(({ sprite, json, ...f }) => ({
           ...f, animations: f.animations.map((a) => a.name) })) };
         const page = await open();
-        const results = await page.evaluate((e, f, cc) => window.runCase(e, f, cc), engine, form, sent);
+        const results = await page.evaluate((e, cc) => window.runCase(e, cc), engine.name, sent);
         let n = 0;
         const played = new Map(sprites.map((sprite) => [sprite, new Set()]));
         for (const f of files)
           for (const animation of f.animations) {
             const p = sprites.indexOf(f.sprite);
             played.get(f.sprite).add(animation.direction);
-            results[n++].forEach((frame, i) => {
-              const where = `${what}: ${animation.name} frame ${i}`;
-              check(frame.name === animation.frame(i), `${where} plays frame ${frame.name}`);
-              check(frame.outside === 0, `${where} draws ${frame.outside} pixels outside its frame`);
-              const most = difference(Buffer.from(frame.pixels, 'base64'),
-                tgas[p][animation.direction][i], s);
+            results[n++].forEach((record, i) => {
+              const shown = Math.floor((i * step) / 100) % f.frames;
+              const where = `${what}: ${animation.name} at ${i * step} ms`;
+              check(record.name === animation.frame(shown),
+                `${where} shows frame ${record.name}, not ${animation.frame(shown)}`);
+              if (record.pixels === undefined) return;
+              check(record.outside === 0, `${where} draws ${record.outside} pixels outside its frame`);
+              const most = difference(Buffer.from(record.pixels, 'base64'),
+                tgas[p][animation.direction][shown], s);
               worst = Math.max(worst, most);
               check(most <= 1, `${where} differs from the TGA export by up to ${most}`);
             });
           }
         for (const [sprite, directions] of played)
           check(directions.size === sprite.header.sprites,
-            `${what}: ${sprite.key} has animations for ${directions.size} directions`);
+            `${what}: ${sprite.id} has animations for ${directions.size} directions`);
       }
-      check(pages.every((p) => p.length > 0), `${name}: a sprite file without data`);
     }
   console.log(`sheets: the largest difference from the TGA export, premultiplied: ${worst}`);
 }
@@ -265,9 +338,9 @@ async function checkGifs(open, sprites, tgas, base) {
   for (const [p, sprite] of sprites.entries()) {
     const folder = path.join(work, 'gif');
     fs.mkdirSync(folder, { recursive: true });
-    tool('anim', '--sprite', 'all', '-o', path.join(folder, `${sprite.key}.gif`), sprite.file);
+    tool('anim', '--sprite', 'all', '-o', path.join(folder, `${sprite.id}.gif`), sprite.file);
     for (let d = 0; d < sprite.header.sprites; d++) {
-      const name = `${sprite.key}${d.toString(16).toUpperCase()}.gif`;
+      const name = `${sprite.id}${d.toString(16).toUpperCase()}.gif`;
       const where = `GIF ${name}`;
       const got = await page.evaluate((u) => window.decodeAnimation(u, 'image/gif'),
         `${base}/gif/${name}`);

@@ -1,10 +1,7 @@
-// Phaser 3, aseprite form: `wastool png --sheet --data hero.json hero.was`.
+// Phaser 3 and 4, aseprite form: `wastool png --sheet --data hero.json hero.was`.
 export function preload(scene, key, image, data) {
-  scene.load.aseprite(key, image, data); // key: the sprite file's name, "hero"
-}
-
-export function createAnimations(scene, key) {
-  scene.anims.createFromAseprite(key); // hero_0, hero_1 ...: one a direction
+  scene.load.aseprite(key, image, data); // key: the sprite file's name or --name, "hero"
+  scene.load.animation(`${key}-animations`, data); // hero_0, hero_1 ...: one a direction, looping
 }
 
 export function place(scene, key, animation, x, y) {
