@@ -2,10 +2,14 @@
 // each step of each animation draws; the page is loaded afresh for every case, with the one
 // engine the case needs.
 
-// The premultiplied pixels of rect (top-down rows) and how many pixels outside it are not blank.
+// The premultiplied pixels of rect (top-down rows) and how many pixels outside it are not blank,
+// as the canvas shows them (Excalibur leaves a framebuffer of its own bound).
 function readBack(gl, width, height, rect) {
   const all = new Uint8Array(width * height * 4);
+  const bound = gl.getParameter(gl.FRAMEBUFFER_BINDING);
+  gl.bindFramebuffer(gl.FRAMEBUFFER, null);
   gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, all);
+  gl.bindFramebuffer(gl.FRAMEBUFFER, bound);
   const inside = new Uint8Array(rect.w * rect.h * 4);
   let outside = 0;
   for (let y = 0; y < height; y++) {
@@ -166,18 +170,84 @@ async function runMelon(c) {
   return results;
 }
 
+async function runExcalibur(c) {
+  const engine = new ex.Engine({ width: c.width, height: c.height, antialiasing: false,
+    suppressPlayButton: true, suppressConsoleBootMessage: true, enableCanvasTransparency: true,
+    backgroundColor: new ex.Color(0, 0, 0, 0), displayMode: ex.DisplayMode.Fixed, pixelRatio: 1 });
+  const clock = engine.debug.useTestClock();
+  await engine.start();
+  const gl = engine.canvas.getContext('webgl2');
+  const results = [];
+  for (const f of c.files) {
+    const sheet = await f.module.load(f.data);
+    for (const animation of f.animations) {
+      const actor = f.module.place(sheet, animation, c.x, c.y);
+      engine.add(actor);
+      const take = stepper(c, f, gl);
+      const steps = [];
+      for (let i = 0; i < f.steps; i++) {
+        // The first step draws the first frame, 1 ms in.
+        clock.step(i === 0 ? 1 : c.step);
+        steps.push(take(i, actor.graphics.current.currentFrameIndex));
+      }
+      engine.remove(actor);
+      results.push(steps);
+    }
+  }
+  return results;
+}
+
+// KAPLAY's loop runs on the animation frames the page hands it: a clock of the page's own. Its
+// steps are 1 µs longer than c.step: KAPLAY restarts a frame's timer once it reaches 100 ms,
+// which two steps of 50 ms, each a difference of timestamps in seconds, may miss by a rounding.
+async function runKaplay(c) {
+  const waiting = [];
+  window.requestAnimationFrame = (callback) => waiting.push(callback);
+  let time = 0;
+  const frame = (ms) => {
+    time += ms;
+    for (const callback of waiting.splice(0)) callback(time);
+  };
+  const k = kaplay({ width: c.width, height: c.height, background: [0, 0, 0, 0], global: false,
+    crisp: true, pixelDensity: 1, texFilter: 'nearest', debug: false });
+  for (const f of c.files) f.module.load(k, f.key, f.image, f.data);
+  while (k.loadProgress() < 1) {
+    frame(10);
+    await new Promise((resolve) => setTimeout(resolve, 1));
+  }
+  frame(10);
+  const gl = k.canvas.getContext('webgl');
+  const results = [];
+  for (const f of c.files)
+    for (const animation of f.animations) {
+      const sprite = f.module.place(k, f.key, animation, c.x, c.y);
+      const take = stepper(c, f, gl);
+      const steps = [];
+      for (let i = 0; i < f.steps; i++) {
+        // KAPLAY draws nothing on a frame of no time: the first step draws the first frame 1 ms in.
+        frame(i === 0 ? 1 : c.step + 0.001);
+        steps.push(take(i, sprite.animFrame));
+      }
+      sprite.destroy();
+      results.push(steps);
+    }
+  return results;
+}
+
 const runners = {
-  phaser3: { lib: 'lib/phaser3.js', run: runPhaser },
-  phaser4: { lib: 'lib/phaser4.js', run: runPhaser },
-  pixi7: { lib: 'lib/pixi7.js', run: (c) => runPixi(c, 7) },
-  pixi8: { lib: 'lib/pixi8.js', run: (c) => runPixi(c, 8) },
+  phaser3: { lib: ['lib/phaser3.js'], run: runPhaser },
+  phaser4: { lib: ['lib/phaser4.js'], run: runPhaser },
+  pixi7: { lib: ['lib/pixi7.js'], run: (c) => runPixi(c, 7) },
+  pixi8: { lib: ['lib/pixi8.js'], run: (c) => runPixi(c, 8) },
   melonjs: { run: runMelon },
+  excalibur: { lib: ['lib/excalibur.js', 'lib/excalibur-aseprite.js'], run: runExcalibur },
+  kaplay: { lib: ['lib/kaplay.js'], run: runKaplay },
 };
 
 // c.files[i].snippet names the snippet that loads and places file i.
 window.runCase = async (engine, c) => {
   const runner = runners[engine];
-  if (runner.lib) await loadScript(runner.lib);
+  for (const lib of runner.lib ?? []) await loadScript(lib);
   for (const f of c.files) f.module = await import(`./snippets/${f.snippet}.js`);
   return runner.run(c);
 };

@@ -28,6 +28,8 @@ const variants = [
     options: (h) => ['--max-size', String(Math.max(2 * h.width, Math.ceil(h.frames / 2) * h.height))],
     scale: 1,
   },
+  { name: 'anchored', options: () => ['--anchor-cells'], scale: 1 },
+  { name: 'anchored-trim', options: () => ['--anchor-cells', '--trim'], scale: 1 },
 ];
 
 // The engines, each with its snippet for each data form it reads (and for the multi-atlas of a
@@ -39,8 +41,14 @@ const engines = [
   { name: 'pixi7', forms: { aseprite: 'pixi-aseprite', atlas: 'pixi-atlas' },
     frameName: (form, key, frame) => (form === 'aseprite' ? `${key}/${frame}` : frame) },
   { name: 'pixi8', forms: { atlas: 'pixi-atlas' } },
-  // melonJS names the frame shown by its place in the animation.
+  // melonJS, Excalibur and KAPLAY name the frame shown by its place in the animation.
   { name: 'melonjs', forms: { aseprite: 'melonjs-aseprite' }, frameName: (form, key, frame, i) => String(i) },
+  // These two read no pivot: they take sheets of anchored cells, KAPLAY whole ones only (it
+  // draws every frame at the first one's size).
+  { name: 'excalibur', forms: { aseprite: 'excalibur-anchored' }, variants: ['anchored', 'anchored-trim'],
+    frameName: (form, key, frame, i) => String(i) },
+  { name: 'kaplay', forms: { aseprite: 'kaplay-anchored' }, variants: ['anchored'],
+    frameName: (form, key, frame, i) => String(i) },
 ];
 
 // ENGINES=phaser4,pixi8 runs only those.
@@ -191,6 +199,9 @@ function serve(root) {
     '/lib/pixi7.js': lib('pixi.js/dist/pixi.min.js'),
     '/lib/pixi8.js': lib('pixi8/dist/pixi.min.js'),
     '/lib/melonjs.js': lib('melonjs/build/index.js'),
+    '/lib/excalibur.js': lib('excalibur/build/dist/excalibur.min.js'),
+    '/lib/excalibur-aseprite.js': lib('@excaliburjs/plugin-aseprite/build/umd/excalibur-aseprite.min.js'),
+    '/lib/kaplay.js': lib('kaplay/dist/kaplay.js'),
   };
   const server = http.createServer((request, response) => {
     const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -273,7 +284,7 @@ async function checkSheets(open, sprites, tgas, base) {
           check(found.multiAtlas, `${name}: ${sprite.id} takes one page`);
         return found;
       });
-      for (const engine of enginesRun.filter((e) => e.forms[form])) {
+      for (const engine of enginesRun.filter((e) => e.forms[form] && (e.variants ?? [variant.name]).includes(variant.name))) {
         const what = `${engine.name}, ${name}`;
         const files = sprites.flatMap((sprite, p) =>
           filesOf(engine, form, outputs[p], sprite, `${base}/out/${name}/${sprite.id}`).map((f) => ({
