@@ -1,6 +1,6 @@
-// Makes sheets, data files and GIFs with wastool, then has Phaser, PixiJS and Chromium itself
+// Makes sheets, data files and GIFs with wastool, then has the game engines and Chromium itself
 // load them in headless Chromium and checks what they draw against the TGA export.
-// usage: node run.mjs WASTOOL SAMPLES_DIR
+// usage: [ENGINES=NAME,...] node run.mjs WASTOOL SAMPLES_DIR
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -35,20 +35,20 @@ const variants = [
 // The engines, each with its snippet for each data form it reads (and for the multi-atlas of a
 // sheet of several pages, where it reads that) and the name it gives a frame of the data.
 const phaserForms = { aseprite: 'phaser-aseprite', atlas: 'phaser-atlas' };
+// melonJS, Excalibur and KAPLAY name the frame shown by its place in the animation.
+const byPlace = (form, key, frame, i) => String(i);
 const engines = [
   { name: 'phaser3', forms: phaserForms, pages: 'phaser-pages' },
   { name: 'phaser4', forms: phaserForms, pages: 'phaser-pages' },
   { name: 'pixi7', forms: { aseprite: 'pixi-aseprite', atlas: 'pixi-atlas' },
     frameName: (form, key, frame) => (form === 'aseprite' ? `${key}/${frame}` : frame) },
   { name: 'pixi8', forms: { atlas: 'pixi-atlas' } },
-  // melonJS, Excalibur and KAPLAY name the frame shown by its place in the animation.
-  { name: 'melonjs', forms: { aseprite: 'melonjs-aseprite' }, frameName: (form, key, frame, i) => String(i) },
+  { name: 'melonjs', forms: { aseprite: 'melonjs-aseprite' }, frameName: byPlace },
   // These two read no pivot: they take sheets of anchored cells, KAPLAY whole ones only (it
   // draws every frame at the first one's size).
   { name: 'excalibur', forms: { aseprite: 'excalibur-anchored' }, variants: ['anchored', 'anchored-trim'],
-    frameName: (form, key, frame, i) => String(i) },
-  { name: 'kaplay', forms: { aseprite: 'kaplay-anchored' }, variants: ['anchored'],
-    frameName: (form, key, frame, i) => String(i) },
+    frameName: byPlace },
+  { name: 'kaplay', forms: { aseprite: 'kaplay-anchored' }, variants: ['anchored'], frameName: byPlace },
 ];
 
 // ENGINES=phaser4,pixi8 runs only those.
