@@ -42,7 +42,7 @@ const engines = [
   { name: 'phaser4', forms: phaserForms, pages: 'phaser-pages' },
   { name: 'pixi7', forms: { aseprite: 'pixi-aseprite', atlas: 'pixi-atlas' },
     frameName: (form, key, frame) => (form === 'aseprite' ? `${key}/${frame}` : frame) },
-  { name: 'pixi8', forms: { atlas: 'pixi-atlas' } },
+  { name: 'pixi8', forms: { aseprite: 'pixi-aseprite', atlas: 'pixi-atlas' } },
   { name: 'melonjs', forms: { aseprite: 'melonjs-aseprite' }, frameName: byPlace },
   // These two read no pivot: they take sheets of anchored cells, KAPLAY whole ones only (it
   // draws every frame at the first one's size).

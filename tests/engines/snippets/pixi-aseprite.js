@@ -1,4 +1,4 @@
-// PixiJS 7, aseprite form: `wastool png --sheet --data hero.json hero.was`.
+// PixiJS 7 and 8, aseprite form: `wastool png --sheet --data hero.json hero.was`.
 export async function load(data, key) {
   // Frames are named by index in every file: a prefix keeps them apart in the texture cache.
   return PIXI.Assets.load({ src: data, data: { cachePrefix: `${key}/` } });
