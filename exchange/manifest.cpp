@@ -16,6 +16,10 @@ constexpr int64_t kMaxWord = 65535;
 // Beyond any place of an image without pixels: a canvas point less a 32-bit key point.
 constexpr int64_t kFarOutside = int64_t{1} << 33;
 constexpr uint16_t kMinHeaderSize = 12;  // the bytes HeaderSize counts without extra bytes
+// Far deeper than the manifest's own three levels, and far shallower than what exhausts a stack.
+constexpr std::size_t kMaxDepth = 100;
+// The JSON library's error for a number beyond a double.
+constexpr int kNumberOverflow = 406;
 
 std::string HexOf(const std::vector<uint8_t>& bytes) {
   std::string text;
@@ -124,35 +128,48 @@ std::string FieldPath(const std::vector<TLevel>& levels) {
   return path;
 }
 
-// Parses text, raising an error naming the first key that one object holds twice.
+// Parses text, raising an error naming the first key that one object holds twice, a number
+// too large to hold by its field, and lists and objects nested past kMaxDepth before the parser
+// goes deeper (its copies of nested values recurse).
 TJson ParseWithoutDuplicates(std::string_view text, const std::string& name) {
   std::vector<TLevel> levels;
   std::string duplicate;
   const auto entryDone = [&] {
     if (!levels.empty() && levels.back().List) ++levels.back().Entries;
   };
-  TJson json = TJson::parse(text, [&](int, TJson::parse_event_t event, TJson& parsed) {
-    switch (event) {
-      case TJson::parse_event_t::object_start:
-      case TJson::parse_event_t::array_start:
-        levels.emplace_back().List = event == TJson::parse_event_t::array_start;
-        break;
-      case TJson::parse_event_t::key:
-        levels.back().Key = parsed.get<std::string>();
-        if (!levels.back().Keys.insert(levels.back().Key).second && duplicate.empty())
-          duplicate = FieldPath(levels);
-        break;
-      case TJson::parse_event_t::object_end:
-      case TJson::parse_event_t::array_end:
-        levels.pop_back();
-        entryDone();
-        break;
-      case TJson::parse_event_t::value:
-        entryDone();
-        break;
-    }
-    return true;
-  });
+  TJson json;
+  try {
+    json = TJson::parse(text, [&](int, TJson::parse_event_t event, TJson& parsed) {
+      switch (event) {
+        case TJson::parse_event_t::object_start:
+        case TJson::parse_event_t::array_start:
+          if (levels.size() == kMaxDepth)
+            throw Exception(name + ": lists and objects nest more than " +
+                            std::to_string(kMaxDepth) + " levels deep");
+          levels.emplace_back().List = event == TJson::parse_event_t::array_start;
+          break;
+        case TJson::parse_event_t::key:
+          levels.back().Key = parsed.get<std::string>();
+          if (!levels.back().Keys.insert(levels.back().Key).second && duplicate.empty())
+            duplicate = FieldPath(levels);
+          break;
+        case TJson::parse_event_t::object_end:
+        case TJson::parse_event_t::array_end:
+          levels.pop_back();
+          entryDone();
+          break;
+        case TJson::parse_event_t::value:
+          entryDone();
+          break;
+      }
+      return true;
+    });
+  } catch (const TJson::out_of_range& error) {
+    // The parser stops at the number, so that the levels still lead to its field.
+    if (error.id != kNumberOverflow || levels.empty()) throw;
+    throw Exception(name + ": " + ShortName(FieldPath(levels)) +
+                    ": holds a number too large to read");
+  }
   if (!duplicate.empty())
     throw Exception(name + ": " + ShortName(duplicate) + ": appears twice; keep one of them");
   return json;

@@ -21,7 +21,8 @@ cmake --build "$build" -j "$(nproc)"
 # The sprite target saves every file it loads; keep those writes in memory where possible.
 [ -d /dev/shm ] && export TMPDIR=/dev/shm
 
-declare -A extra=([was_load]="-dict=fuzz/was.dict -max_len=8192"
+# A manifest nested deep enough to exhaust a recursing parser's stack takes some 200 KB.
+declare -A extra=([was_load]="-dict=fuzz/was.dict -max_len=8192" [manifest]="-max_len=262144"
   [thumbnail]="-dict=fuzz/was.dict -max_len=8192" [png_read]="-dict=fuzz/png.dict")
 pids=()
 for t in "${targets[@]}"; do

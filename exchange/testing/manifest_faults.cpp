@@ -47,6 +47,20 @@ std::vector<TManifestFault> ManifestFaults() {
       {"image file elsewhere",
        EditJson([](TJson& j) { j["images"][0]["file"] = "../hero0000.png"; }),
        "images[0].file: needs the name of a .png file in the manifest's folder"},
+      {"number too large",
+       [](const std::string& text) {
+         return Replaced(text, "\"headerSize\": 12", "\"headerSize\": 1e400");
+       },
+       "header.headerSize: holds a number too large to read"},
+      // Deep enough to exhaust the stack of a parser that recurses.
+      {"nested too deep",
+       [](const std::string& text) {
+         constexpr std::size_t kLevels = 200000;
+         return Replaced(text, "\"version\": 1,",
+                         "\"version\": 1, \"x\": " + std::string(kLevels, '[') +
+                             std::string(kLevels, ']') + ",");
+       },
+       "lists and objects nest more than 100 levels deep"},
   };
 }
 
