@@ -21,6 +21,9 @@ constexpr std::size_t kChunkCrc = 4;
 // The most libpng may allocate for one chunk: far above any palette or transparency chunk, the
 // only ones besides the image data that a frame needs (the others are skipped unread).
 constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{1} << 20;
+// Deflate's greatest ratio of inflated to compressed bytes, with room for the stream's ends.
+constexpr uint64_t kMaxInflateRatio = 1032;
+constexpr uint64_t kInflateSlack = 1024;
 
 std::string SizeText(int64_t width, int64_t height) {
   return std::to_string(width) + " x " + std::to_string(height);
@@ -38,9 +41,16 @@ std::string ChunkTypeText(const uint8_t* type) {
   return text;
 }
 
+// The chunk type's text with its article: "an IDAT", "a tEXt", "a 0x01020304".
+std::string ChunkWithArticle(const uint8_t* type) {
+  const std::string text = ChunkTypeText(type);
+  return (std::strchr("AEIOUaeiou", text[0]) != nullptr ? "an " : "a ") + text;
+}
+
 // Walks the chunks up to IEND before libpng sees the file, so that no chunk can claim more bytes
-// than there are and have them allocated.
-void CheckChunkLengths(std::span<const uint8_t> bytes, const std::string& name) {
+// than there are and have them allocated; returns the bytes of image data the chunks hold.
+uint64_t CheckChunkLengths(std::span<const uint8_t> bytes, const std::string& name) {
+  uint64_t imageData = 0;
   TByteReader reader(bytes);
   if (!reader.Holds(sizeof kSignature) ||
       std::memcmp(reader.Take(sizeof kSignature), kSignature, sizeof kSignature) != 0)
@@ -51,12 +61,14 @@ void CheckChunkLengths(std::span<const uint8_t> bytes, const std::string& name) 
     const uint32_t length = reader.U32BE();
     const uint8_t* type = reader.Take(4);
     if (!reader.Holds(std::size_t{length} + kChunkCrc))
-      throw Exception(name + ": the PNG data is damaged (a " + ChunkTypeText(type) +
+      throw Exception(name + ": the PNG data is damaged (" + ChunkWithArticle(type) +
                       " chunk claims " + std::to_string(length) +
                       " bytes, more than the file holds)");
     reader.Skip(length + kChunkCrc);
+    if (std::memcmp(type, "IDAT", 4) == 0) imageData += length;
     if (std::memcmp(type, "IEND", 4) == 0) break;
   }
+  return imageData;
 }
 
 // libpng's state for one read, freed on every path out. libpng reports errors by a long jump,
@@ -81,6 +93,11 @@ class TPngRead {
 
   png_uint_32 Width() const { return png_get_image_width(png_, info_); }
   png_uint_32 Height() const { return png_get_image_height(png_, info_); }
+  // The bytes of the stored samples without the rows' filter bytes, as inflated.
+  uint64_t SampleBytes() const {
+    const uint64_t bits = uint64_t{png_get_channels(png_, info_)} * png_get_bit_depth(png_, info_);
+    return (uint64_t{Width()} * Height() * bits + 7) / 8;
+  }
   const char* Message() const { return message_; }
 
  private:
@@ -144,7 +161,7 @@ bool TPngRead::ReadRows(TRaster32& raster) {
 
 TRaster32 DecodePng(std::span<const uint8_t> bytes, const std::string& name,
                     std::optional<TImageSize> size) {
-  CheckChunkLengths(bytes, name);
+  const uint64_t imageData = CheckChunkLengths(bytes, name);
   TPngRead png(bytes);
   if (!png.ReadHeader())
     throw Exception(name + ": not a PNG file we can read (" + png.Message() + ")");
@@ -155,7 +172,10 @@ TRaster32 DecodePng(std::span<const uint8_t> bytes, const std::string& name,
   if (width == 0 || height == 0 || width > kMaxImagePixels / height)
     throw Exception(name + ": an image of " + SizeText(width, height) +
                     " pixels is more than this tool reads");
-  // Only now, with the size checked, may libpng allocate its rows.
+  if (png.SampleBytes() > (imageData + kInflateSlack) * kMaxInflateRatio)
+    throw Exception(name + ": the PNG data is damaged (" + std::to_string(imageData) +
+                    " bytes of image data cannot hold " + SizeText(width, height) + " pixels)");
+  // Only now, with the size and the data checked, may libpng allocate its rows.
   if (!png.SetTransforms())
     throw Exception(name + ": not a PNG file we can read (" + png.Message() + ")");
   TRaster32 raster(static_cast<int>(width), static_cast<int>(height));

@@ -88,19 +88,43 @@ TEST(PngReaderTest, AnImageTooLargeIsRefusedBeforeLibpngAllocatesItsRows) {
   EXPECT_EQ(result, "wide.png: an image of 83886083 x 11017 pixels is more than this tool reads");
 }
 
+TEST(PngReaderTest, ImageDataTooShortForItsPixelsIsRefusedBeforeTheRowsAreAllocated) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a limit on the address space does not leave room for AddressSanitizer";
+#endif
+  SKIP_WITHOUT(ResourceLimits);
+  // 16384 x 8192 pixels of 8-bit RGBA in 200 bytes of data: 512 MiB as a frame, where deflate
+  // gives at most some 206 KB.
+  std::vector<uint8_t> rest = Chunk("IDAT", std::vector<uint8_t>(200, 0));
+  const std::vector<uint8_t> end = Chunk("IEND", {});
+  rest.insert(rest.end(), end.begin(), end.end());
+  const std::vector<uint8_t> png = PngStart(rest, {0, 0, 0x40, 0, 0, 0, 0x20, 0, 8, 6, 0, 0, 0});
+  const std::string result = MessageInChild([&] { DecodePng(png, "claims.png"); },
+                                            {.AddressSpaceLimit = std::uint64_t{256} << 20});
+  EXPECT_EQ(result,
+            "claims.png: the PNG data is damaged (200 bytes of image data cannot hold 16384 x "
+            "8192 pixels)");
+  // Data that deflate can make that large passes the check, to be read as libpng finds it.
+  EXPECT_EQ(MessageOf([&] {
+              DecodePng(PngStart(rest, {0, 0, 0, 1, 0, 0, 0, 50, 8, 6, 0, 0, 0}), "fits.png");
+            }).find("cannot hold"),
+            std::string::npos);
+}
+
 TEST(PngReaderTest, AChunkThatClaimsMoreThanTheFileHoldsIsRefusedBeforeLibpngSeesIt) {
   const struct {
     const char* Type;
     std::vector<uint8_t> Length;
     std::string Claim;
+    std::string Article;
   } kCases[] = {
-      {"tEXt", {0x7F, 0xFF, 0xFF, 0xFF}, "2147483647"},
-      {"zTXt", {0x7F, 0xFF, 0xFF, 0xFF}, "2147483647"},
-      {"iTXt", {0x7F, 0xFF, 0xFF, 0xFF}, "2147483647"},
-      {"sPLT", {0x7F, 0xFF, 0xFF, 0xFF}, "2147483647"},
+      {"tEXt", {0x7F, 0xFF, 0xFF, 0xFF}, "2147483647", "a"},
+      {"zTXt", {0x7F, 0xFF, 0xFF, 0xFF}, "2147483647", "a"},
+      {"iTXt", {0x7F, 0xFF, 0xFF, 0xFF}, "2147483647", "an"},
+      {"sPLT", {0x7F, 0xFF, 0xFF, 0xFF}, "2147483647", "a"},
       // Its 3 bytes are there, its CRC is not.
-      {"IDAT", {0, 0, 0, 3}, "3"},
-      {"\x01\x02\x03\x04", {0xFF, 0xFF, 0xFF, 0xFF}, "4294967295"},
+      {"IDAT", {0, 0, 0, 3}, "3", "an"},
+      {"\x01\x02\x03\x04", {0xFF, 0xFF, 0xFF, 0xFF}, "4294967295", "a"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.Type);
@@ -109,8 +133,8 @@ TEST(PngReaderTest, AChunkThatClaimsMoreThanTheFileHoldsIsRefusedBeforeLibpngSee
     chunk.insert(chunk.end(), {'a', 'b', 'c'});
     const std::string type = c.Type[0] == 1 ? "0x01020304" : c.Type;
     EXPECT_EQ(MessageOf([&] { DecodePng(PngStart(chunk), "t.png"); }),
-              "t.png: the PNG data is damaged (a " + type + " chunk claims " + c.Claim +
-                  " bytes, more than the file holds)");
+              "t.png: the PNG data is damaged (" + c.Article + " " + type + " chunk claims " +
+                  c.Claim + " bytes, more than the file holds)");
   }
   EXPECT_EQ(MessageOf([&] {
               DecodePng(PngStart({0, 0, 0}), "t.png");

@@ -27,3 +27,14 @@ TPalette Recolour(const TPalette& original, const TPresetFile& presets,
   }
   return result;
 }
+
+std::vector<std::string> SegmentsRecolouringNothing(const TPresetFile& presets) {
+  std::vector<std::string> idle;
+  for (std::size_t s = 0; s < presets.PalLibs.size(); ++s) {
+    const PalLib& lib = presets.PalLibs[s];
+    if (lib.StartIndex < 0 || lib.EndIndex > 255 || lib.EndIndex < lib.StartIndex)
+      idle.push_back("segment " + std::to_string(s) + " (" + std::to_string(lib.StartIndex) + "~" +
+                     std::to_string(lib.EndIndex) + ")");
+  }
+  return idle;
+}

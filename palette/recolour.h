@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "palette/preset_file.h"
 #include "sprite/rgb565.h"
@@ -11,3 +13,7 @@
 // the sliders' range. Raises an error for a pick the preset file does not hold.
 TPalette Recolour(const TPalette& original, const TPresetFile& presets,
                   const std::map<std::size_t, std::size_t>& picks);
+
+// Each segment of presets that recolours nothing, as "segment 2 (4~299)": one reaching outside
+// the palette's entries 0 to 255, or one whose end comes before its start.
+std::vector<std::string> SegmentsRecolouringNothing(const TPresetFile& presets);

@@ -57,6 +57,12 @@ std::string SystemErrorText(int error) {
   return SystemDescription(error);
 }
 
+std::string SystemErrorText(const std::error_code& error) {
+  const std::error_condition condition = error.default_error_condition();
+  return condition.category() == std::generic_category() ? SystemErrorText(condition.value())
+                                                         : error.message();
+}
+
 std::string FileErrorText(TFileAction action, const std::string& path, const std::string& cause) {
   struct TVerb {
     const char* Chinese;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 // The language of the messages that this layer makes: the viewer's Chinese, or English for the
 // command-line tool. Set once at the start, before any thread is made.
@@ -28,6 +29,10 @@ enum class TFileAction { Open, Read, Create, Write, Save };
 // "<action>“<path>”：<cause>", or "cannot <action> "<path>": <cause>" in English, with the path
 // as ShortName gives it.
 std::string FileErrorText(TFileAction action, const std::string& path, const std::string& cause);
+
+// SystemErrorText of error's condition where it is one of the system's error numbers, as the
+// standard library reports failed file operations; otherwise the error's own message.
+std::string SystemErrorText(const std::error_code& error);
 
 // Raises the Exception FileErrorText(action, path, SystemErrorText(error)).
 [[noreturn]] void ThrowFileError(TFileAction action, const std::string& path, int error);

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include "platform/testing/error_message.h"
 
@@ -39,6 +41,20 @@ TEST(SystemErrorText, NamesCommonCausesInTheMessageLanguageAndOthersWithTheSyste
   EXPECT_EQ(SystemErrorText(ENOTTY), std::string(std::strerror(ENOTTY)) + " (error 25)");
   EXPECT_EQ(MessageOf([] { ThrowFileError(TFileAction::Write, "a/b.tga", ENOSPC); }),
             "cannot write \"a/b.tga\": the disk is full");
+  SetMessageLanguage(TMessageLanguage::Chinese);
+}
+
+TEST(SystemErrorText, TheStandardLibrarysFileErrorsAreWordedAsTheSystemCallsAre) {
+  // What std::filesystem reports for a folder made or a file removed on a read-only disk.
+  const std::error_code kCodes[] = {std::make_error_code(std::errc::read_only_file_system),
+                                    std::error_code(EROFS, std::system_category())};
+  SetMessageLanguage(TMessageLanguage::English);
+  for (const std::error_code& code : kCodes) {
+    SCOPED_TRACE(code.category().name());
+    EXPECT_EQ(SystemErrorText(code), "the disk is read-only");
+  }
+  EXPECT_EQ(SystemErrorText(std::make_error_code(std::future_errc::no_state)),
+            std::make_error_code(std::future_errc::no_state).message());
   SetMessageLanguage(TMessageLanguage::Chinese);
 }
 

@@ -55,6 +55,13 @@ inline constexpr int64_t kMaxImageCells = int64_t{1} << 26;
 // decoded cells).
 inline constexpr int64_t kMaxTotalCells = int64_t{1} << 28;
 
+// A file that ends before its header size: the loader's message is the one of an unknown header
+// size, but the cause is a file cut short.
+class EWasHeaderCutShort : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // A failure while decoding image ImageNumber, frame Frame of sprite Sprite; the message stays the
 // one the user is shown.
 class EWasImageError : public Exception {

@@ -8,7 +8,8 @@
 namespace {
 
 constexpr std::size_t kFixedHeaderSize = 16;
-constexpr uint16_t kMinHeaderSize = 12;  // the six words after Magic and HeaderSize
+constexpr uint16_t kMinHeaderSize = 12;    // the six words after Magic and HeaderSize
+constexpr std::size_t kHeaderSizeEnd = 4;  // the bytes of Magic and HeaderSize
 constexpr std::size_t kPaletteBytes = 512;
 // kMaxTotalCells (was.h) counts rows and slots too, so that slots sharing one tall record cannot
 // exhaust memory or time either: a row as 4 cells, for its table entry read at load and its row
@@ -48,13 +49,17 @@ constexpr char kTooManyCells[] = "文件中图片的像素总数太多，无法�
 
 void ReadWasHead(TByteReader& reader, TWasHeader& header, std::vector<uint8_t>& extra) {
   uint8_t head[kFixedHeaderSize] = {};
-  reader.ReadUpTo(head, sizeof head);
+  const std::size_t got = reader.ReadUpTo(head, sizeof head);
   TByteReader words(head);
   // Braced initialisers are evaluated in order.
   header = {words.U16(), words.U16(), words.U16(), words.U16(),
             words.U16(), words.U16(), words.U16(), words.U16()};
   if (header.Magic != kWasMagic) throw Exception("错误的文件标识！");
-  if (header.HeaderSize < kMinHeaderSize) throw Exception("错误的文件版本，请与作者联系！");
+  if (header.HeaderSize < kMinHeaderSize) {
+    constexpr char kUnknownHeaderSize[] = "错误的文件版本，请与作者联系！";
+    if (got < kHeaderSizeEnd) throw EWasHeaderCutShort(kUnknownHeaderSize);
+    throw Exception(kUnknownHeaderSize);
+  }
   if (header.HeaderSize > kMinHeaderSize) {
     // A file too short for its extra bytes keeps what it has and fails at the palette check.
     extra.resize(std::min<std::size_t>(header.HeaderSize - kMinHeaderSize, reader.Remaining()));

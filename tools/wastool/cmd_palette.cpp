@@ -39,6 +39,21 @@ TPresetFile LoadPresets(const std::string& path) {
   }
 }
 
+// Warns of each segment of the preset file that recolours nothing. A file that cannot be read
+// is left to each input's error.
+void WarnOfSegmentsRecolouringNothing(const std::string& presetPath, TToolContext& context) {
+  TPresetFile presets;
+  try {
+    presets = LoadPresets(FindPresetFile(presetPath));
+  } catch (const Exception&) {
+    return;
+  }
+  for (const std::string& segment : SegmentsRecolouringNothing(presets))
+    context.Err << "wastool: warning: " << presetPath << ": " << segment
+                << " lies outside the palette's entries 0 to 255 or ends before it starts; it "
+                   "recolours nothing\n";
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return std::filesystem::equivalent(PathOf(a), PathOf(b), error);
@@ -64,6 +79,7 @@ int RunRecolor(const TParsedArgs& args, TToolContext& context) {
     return intoFolder ? TextOf(PathOf(output) / PathOf(input.Relative)) : output;
   };
   RefuseOutputClashes(inputs, outputOf);
+  WarnOfSegmentsRecolouringNothing(*presetPath, context);
 
   return ProcessFiles(inputs, context, [&](std::size_t i, std::string&) {
     CheckInput(inputs[i]);

@@ -22,7 +22,7 @@ int RunStage(const TParsedArgs& args, TToolContext& context) {
 
   return ProcessOneFile(path, context, [&](std::string&) {
     TWasFile document;
-    document.LoadFromFile(path);
+    LoadSprite(document, path);
     TRaster24 composed(kStageWidth, kStageHeight);
     RenderStage(document, frame, dark, composed);
     TRaster24 scaled;

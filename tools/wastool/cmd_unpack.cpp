@@ -14,6 +14,7 @@
 #include "platform/ordered_runner.h"
 #include "platform/output_file.h"
 #include "platform/path_text.h"
+#include "platform/system_error.h"
 #include "sprite/image_names.h"
 #include "sprite/was_draw.h"
 #include "tools/wastool/command_support.h"
@@ -50,7 +51,7 @@ void RemoveMadeFolders(const fs::path& folder, const fs::path& made) {
 void RemoveFile(const fs::path& path) {
   std::error_code error;
   fs::remove(path, error);
-  if (error) throw Exception("cannot remove \"" + TextOf(path) + "\": " + error.message());
+  if (error) throw Exception("cannot remove \"" + TextOf(path) + "\": " + SystemErrorText(error));
 }
 
 // Draws, encodes and writes every image of manifest on the workers of parts, each complete under
@@ -154,7 +155,7 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
         fs::create_directories(folder, error);
         if (error)
           throw Exception("cannot create the folder \"" + TextOf(folder) +
-                          "\": " + error.message());
+                          "\": " + SystemErrorText(error));
         try {
           UnpackInto(folder, document, manifest, force, parts);
         } catch (...) {

@@ -7,6 +7,7 @@
 #include "exchange/frames.h"
 #include "platform/files.h"
 #include "platform/path_text.h"
+#include "platform/system_error.h"
 #include "tools/wastool/runner.h"
 
 namespace {
@@ -58,7 +59,8 @@ void CreateParentFolder(const std::string& path) {
   std::error_code error;
   std::filesystem::create_directories(parent, error);
   if (error)
-    throw Exception("cannot create the folder \"" + TextOf(parent) + "\": " + error.message());
+    throw Exception("cannot create the folder \"" + TextOf(parent) +
+                    "\": " + SystemErrorText(error));
 }
 
 std::string LowerExtension(const std::string& path) {

@@ -95,13 +95,18 @@ TEST_F(TExportTest, ABadFileFailsAloneAndTheOthersAreExported) {
   WriteSprite(temp_.Path("set/a.was"), FramesSource(1));
   WriteText(temp_.Path("set/b.was"), "SP");
   WriteSprite(temp_.Path("set/c.was"), FramesSource(1));
+  // A whole header with a header size below 12.
+  WriteText(temp_.Path("set/d.was"), std::string("SP\x0a\0\1\0\1\0", 8) + std::string(8, '\0'));
   for (const char* command : {"tga", "png"}) {
     SCOPED_TRACE(command);
     const TRunResult run = RunTool({command, temp_.Path("set")});
     EXPECT_EQ(run.Status, kExitFailure);
-    EXPECT_EQ(run.Err,
-              temp_.Path("set/b.was") +
-                  ": 错误的文件版本，请与作者联系！ (a header size this program does not know)\n");
+    EXPECT_EQ(run.Err, temp_.Path("set/b.was") +
+                           ": 错误的文件版本，请与作者联系！ (the file is cut short: it ends "
+                           "inside the header)\n" +
+                           temp_.Path("set/d.was") +
+                           ": 错误的文件版本，请与作者联系！ (a header size this program does "
+                           "not know)\n");
     const std::string extension = std::string(".") + command;
     EXPECT_TRUE(fs::exists(temp_.Path("set/a0000" + extension)));
     EXPECT_TRUE(fs::exists(temp_.Path("set/c0000" + extension)));

@@ -58,20 +58,7 @@ TEST_F(TInfoTest, InvalidFilesGetTheLoadersMessageInJsonAndOnStandardError) {
   const std::string good = WriteSprite(temp_.Path("a.was"), SampleSource());
   const std::string bad = temp_.Path("b.was");
   WriteText(bad, "XX not a sprite");
-  // A row of image 4 (sprite 1, frame 1) that claims more pixels than the image is wide.
-  TWasSource source = SampleSource();
-  source.Images[4] = TWasImage{0, 0, 2, 1, {{32, 1}, {32, 1}}};
-  std::vector<uint8_t> bytes = EncodeWas(source);
-  const auto u32 = [&](std::size_t at) {
-    TByteReader in(bytes);
-    in.Seek(at);
-    return in.U32();
-  };
-  const std::size_t recordAt = 16 + u32(16 + 512 + 4 * 4);  // offsets count from the palette
-  ASSERT_EQ(bytes[recordAt + u32(recordAt + 16)], 0x82);    // repeat run of 2
-  bytes[recordAt + u32(recordAt + 16)] = 0x83;
-  const std::string broken = temp_.Path("c.was");
-  WriteText(broken, std::string(bytes.begin(), bytes.end()));
+  const std::string broken = WriteSpriteWithBadRow(temp_.Path("c.was"));
 
   const TRunResult run = RunTool({"info", "--json", good, bad, broken});
   EXPECT_EQ(run.Status, kExitFailure);

@@ -9,9 +9,11 @@ struct TGloss {
   const char* English;
 };
 
+constexpr char kUnknownHeaderSize[] = "错误的文件版本，请与作者联系！";
+
 constexpr TGloss kGlosses[] = {
     {"错误的文件标识！", "not a sprite file: its tag is not \"SP\""},
-    {"错误的文件版本，请与作者联系！", "a header size this program does not know"},
+    {kUnknownHeaderSize, "a header size this program does not know"},
     {"错误的精灵数或帧数！", "no sprites or no frames"},
     {"文件太大，无法载入！", "the file is too large to load"},
     {"文件不完整，调色板缺失！", "the file is cut short: the palette is missing"},
@@ -42,4 +44,12 @@ std::string WithLoaderGlosses(std::string message) {
   }
   message = std::regex_replace(message, kBadRow, "$& (bad data in row $1)");
   return std::regex_replace(message, kRowBeyondEnd, "$& (row $1 lies beyond the end of the file)");
+}
+
+std::string WithHeaderCutShortGloss(const std::string& message) {
+  std::string glossed = message;
+  if (const auto at = glossed.find(kUnknownHeaderSize); at != std::string::npos)
+    glossed.insert(at + std::string(kUnknownHeaderSize).size(),
+                   " (the file is cut short: it ends inside the header)");
+  return glossed;
 }

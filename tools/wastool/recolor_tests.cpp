@@ -40,10 +40,38 @@ class TRecolorTest : public testing::Test {
     WriteText(preset_, std::string(preset.begin(), preset.end()));
   }
 
+  // The warning of the fixture's segment 2.
+  std::string OutsideWarning() const {
+    return "wastool: warning: " + preset_ + ": segment 2 (4~299)" + kRecoloursNothing;
+  }
+
+  static constexpr char kRecoloursNothing[] =
+      " lies outside the palette's entries 0 to 255 or ends before it starts; it recolours "
+      "nothing\n";
   TTempFolder temp_;
   std::string path_;
   std::string preset_ = temp_.Path("mix.wpal");
 };
+
+TEST_F(TRecolorTest, EachSegmentThatRecoloursNothingIsNamedOnce) {
+  const TColorMatrix black{{0, 0, 0, 0, 0, 0, 0, 0, 0}};
+  // Boundaries 0, 1, -1, 5, 4: each segment ends before the next one's start.
+  const std::vector<uint8_t> preset =
+      EncodePresetFile({{0, 0, {black}}, {1, -2, {black}}, {-1, 4, {black}}, {5, 3, {black}}});
+  const std::string idle = temp_.Path("idle.wpal");
+  WriteText(idle, std::string(preset.begin(), preset.end()));
+  const std::string other = WriteSprite(temp_.Path("other.was"), SampleSource());
+  const TRunResult run =
+      RunTool({"recolor", "--preset", idle, "-o", temp_.Path("out"), path_, other});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  const std::string warning = "wastool: warning: " + idle + ": segment ";
+  EXPECT_EQ(run.Err, warning + "1 (1~-2)" + kRecoloursNothing + warning + "2 (-1~4)" +
+                         kRecoloursNothing + warning + "3 (5~3)" + kRecoloursNothing);
+  // Only segment 0 recolours: entry 0 turns black.
+  std::vector<uint8_t> expected = ReadBytes(path_);
+  expected[kPaletteAt] = expected[kPaletteAt + 1] = 0;
+  EXPECT_EQ(ReadBytes(temp_.Path("out/hero.was")), expected);
+}
 
 TEST_F(TRecolorTest, OnlyThePaletteChangesAndItIsTheTunersTransform) {
   const std::string out = temp_.Path("red.was");
@@ -81,7 +109,8 @@ TEST_F(TRecolorTest, ExistingFilesAreReplacedOnlyWithForce) {
     const std::vector<uint8_t> before = ReadBytes(target);
     const TRunResult run = RunTool({"recolor", "--preset", preset_, "-o", target, path_});
     EXPECT_EQ(run.Status, kExitFailure);
-    EXPECT_EQ(run.Err, path_ + ": \"" + target + "\" exists; give --force to replace it\n");
+    EXPECT_EQ(run.Err, OutsideWarning() + path_ + ": \"" + target +
+                           "\" exists; give --force to replace it\n");
     EXPECT_EQ(ReadBytes(target), before);
   }
   ASSERT_EQ(RunTool({"recolor", "--preset", preset_, "--force", "-o", path_, path_}).Status,
@@ -104,11 +133,11 @@ TEST_F(TRecolorTest, PicksAndPresetFilesThatDoNotFitAreRefused) {
       {{"--pick", "3:0"},
        preset_,
        kExitFailure,
-       path_ + ": the preset file has no segment 3 (it has 3)\n"},
+       OutsideWarning() + path_ + ": the preset file has no segment 3 (it has 3)\n"},
       {{"--pick", "1:2"},
        preset_,
        kExitFailure,
-       path_ + ": segment 1 has no preset 2 (it has 2)\n"},
+       OutsideWarning() + path_ + ": segment 1 has no preset 2 (it has 2)\n"},
       {{},
        bad,
        kExitFailure,
@@ -212,8 +241,8 @@ TEST_F(TRecolorFolderTest, AnExistingOutputOrAClashIsRefusedAloneWithoutForce) {
                                          "1:1",     "-o",       out,     folder_};
   const TRunResult refused = RunTool(args);
   EXPECT_EQ(refused.Status, kExitFailure);
-  EXPECT_EQ(refused.Err, NativePath(folder_ + "/sub/orc.WAP") + ": \"" + NativePath(taken) +
-                             "\" exists; give --force to replace it\n");
+  EXPECT_EQ(refused.Err, OutsideWarning() + NativePath(folder_ + "/sub/orc.WAP") + ": \"" +
+                             NativePath(taken) + "\" exists; give --force to replace it\n");
   EXPECT_EQ(ReadText(taken), "keep me");
   EXPECT_EQ(FilesBelow(out),
             (std::vector<std::string>{"hero.was", "sub/deep/gem.tcp", "sub/orc.WAP"}));
@@ -228,7 +257,8 @@ TEST_F(TRecolorFolderTest, AnExistingOutputOrAClashIsRefusedAloneWithoutForce) {
   const TRunResult clash =
       RunTool({"recolor", "--preset", preset_, "--force", "-o", temp_.Path("clash"), path_, other});
   EXPECT_EQ(clash.Status, kExitFailure);
-  EXPECT_EQ(clash.Err, other + ": its output files would overwrite those of " + path_ + "\n");
+  EXPECT_EQ(clash.Err, OutsideWarning() + other + ": its output files would overwrite those of " +
+                           path_ + "\n");
   EXPECT_EQ(FilesBelow(temp_.Path("clash")), std::vector<std::string>{"hero.was"});
 }
 

@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/output_file.h"
 #include "platform/system_memory.h"
+#include "sprite/was.h"
 #include "tools/wastool/loader_glosses.h"
 #include "tools/wastool/progress.h"
 
@@ -41,6 +42,8 @@ std::string CurrentErrorMessage() {
     return "\"" + error.Path() +
            "\" is being written by another run (or one that was killed left \"" +
            error.Temporary() + "\", to be removed then)";
+  } catch (const EWasHeaderCutShort& error) {
+    return WithHeaderCutShortGloss(error.what());
   } catch (const std::exception& error) {
     return WithLoaderGlosses(error.what());
   }

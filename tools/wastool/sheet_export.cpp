@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/output_file.h"
 #include "platform/path_text.h"
+#include "platform/system_error.h"
 #include "tools/wastool/args.h"
 
 namespace fs = std::filesystem;
@@ -121,7 +122,7 @@ bool RemoveEarlier(const std::string& path, const std::string& what) {
   std::error_code error;
   if (!fs::is_regular_file(fs::symlink_status(PathOf(path), error))) return false;
   if (!fs::remove(PathOf(path), error) || error)
-    throw Exception("cannot remove the earlier " + what + " \"" + path + "\": " + error.message());
+    throw Exception("cannot remove the earlier " + what + " \"" + path + "\": " + SystemErrorText(error));
   return true;
 }
 

@@ -61,6 +61,22 @@ INSTANTIATE_TEST_SUITE_P(Frames, TStageTest,
                                   (info.param.Dark ? "Dark" : "Light");
                          });
 
+TEST(TStageFaultTest, AnImageThatDoesNotLoadIsNamedAsEveryCommandNamesIt) {
+  TTempFolder temp;
+  const std::string path = WriteSpriteWithBadRow(temp.Path("hero.was"));
+  const std::vector<std::string> commands[] = {
+      {"stage", "-o", temp.Path("stage.png")}, {"tga"}, {"png"}, {"info"}};
+  for (std::vector<std::string> args : commands) {
+    SCOPED_TRACE(args.front());
+    args.push_back(path);
+    const TRunResult run = RunTool(args);
+    EXPECT_EQ(run.Status, kExitFailure);
+    EXPECT_EQ(run.Err,
+              path + ": image 4 (sprite 1, frame 1): 第0行遇到错误数据啦！ (bad data in row 0)\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("stage.png")));
+}
+
 TEST(TStagePpmTest, PpmHoldsTheStageAsRgbRows) {
   TTempFolder temp;
   const std::string path = WriteSprite(temp.Path("hero.was"), SampleSource());
