@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/folder_of.h"
 #include "platform/rename.h"
+#include "platform/stop_points.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
 
@@ -82,6 +83,16 @@ void TOutputFile::CloseAndRename() {
   }
   UnregisterTemporary(temporary_.c_str());
   temporary_.clear();
+}
+
+void TOutputFile::Close() {
+  CloseFile();
+  ReachStopPoint(TStopPoint::FileClosed, path_);
+}
+
+void TOutputFile::Commit() {
+  CommitFile();
+  ReachStopPoint(TStopPoint::FileCommitted, path_);
 }
 
 void TOutputFile::Write(const void* data, std::size_t size) {

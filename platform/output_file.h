@@ -98,6 +98,9 @@ class TOutputFile {
   const std::string& Path() const { return path_; }
 
  private:
+  // The system's parts of Close and Commit.
+  void CloseFile();
+  void CommitFile();
   void Discard();
   // Closes the file if still open and gives its temporary name the final one.
   void CloseAndRename();

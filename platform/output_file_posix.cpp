@@ -216,7 +216,7 @@ void TOutputFile::NameUnnamed() {
   unnamed_ = false;
 }
 
-void TOutputFile::Close() {
+void TOutputFile::CloseFile() {
   if (fd_ < 0) ThrowFileError(TFileAction::Write, path_, EBADF);
   if (nameUnchecked_) TakeExistingName();
   // An unnamed file ends with its last descriptor.
@@ -233,7 +233,7 @@ void TOutputFile::Close() {
   }
 }
 
-void TOutputFile::Commit() {
+void TOutputFile::CommitFile() {
   if (options_.Commit == TOutputCommit::InPlace && CopyIntoExisting()) return;
   if (unnamed_ && fd_ >= 0 && LinkToTarget()) return;
   CloseAndRename();

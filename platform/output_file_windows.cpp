@@ -109,7 +109,7 @@ TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
   }
 }
 
-void TOutputFile::Close() {
+void TOutputFile::CloseFile() {
   if (fd_ < 0) ThrowFileError(TFileAction::Write, path_, EBADF);
   int error = 0;
   if (!temporary_.empty() && options_.Sync == TOutputSync::ToDisk &&
@@ -124,7 +124,7 @@ void TOutputFile::Close() {
   }
 }
 
-void TOutputFile::Commit() {
+void TOutputFile::CommitFile() {
   if (options_.Commit == TOutputCommit::InPlace && CopyIntoExisting()) return;
   CloseAndRename();
 }

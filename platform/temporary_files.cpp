@@ -21,7 +21,43 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 TSlotBlock gFirstBlock;
 
+// The commit windows open, with kEnding set once the cleanup may begin; and the status of a
+// signal that came while windows were open.
+constexpr int kEnding = 1 << 30;
+std::atomic<int> gCommitState{0};
+std::atomic<int> gPendingStatus{0};
+
+// Whether the cleanup may begin: no window is open, or it began already. Once it may, no window
+// opens.
+bool MayEnd() {
+  int state = gCommitState.load();
+  for (;;) {
+    if ((state & kEnding) != 0) return true;
+    if (state != 0) return false;
+    if (gCommitState.compare_exchange_weak(state, kEnding)) return true;
+  }
+}
+
 }  // namespace
+
+void EndOnSignal(int status) {
+  // Stored before the windows are counted, so that the last window to close sees it.
+  gPendingStatus = status;
+  if (MayEnd()) RemoveTemporariesAndExit(status);
+}
+
+TCommitWindow::TCommitWindow() {
+  int state = gCommitState.load();
+  for (;;) {
+    if ((state & kEnding) != 0) WaitForEnd();
+    if (gCommitState.compare_exchange_weak(state, state + 1)) return;
+  }
+}
+
+TCommitWindow::~TCommitWindow() {
+  if (gCommitState.fetch_sub(1) == 1 && gPendingStatus.load() != 0 && MayEnd())
+    RemoveTemporariesAndExit(gPendingStatus.load());
+}
 
 void AddTemporary(const char* path) {
   for (TSlotBlock* block = &gFirstBlock;;) {

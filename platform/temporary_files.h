@@ -21,3 +21,14 @@ void UnregisterTemporary(const char* path);
 // Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE remove every registered file and end the process
 // with status 128 + the signal number (130, 143, 129, 141). Call once, at start.
 void RemoveTemporariesOnSignals();
+
+// While one lives, a commit of several files (renames only) runs to its end: a cleanup signal
+// meanwhile ends the process with its status once the last window closes. One begun after the
+// cleanup began waits for the end. Windows may be nested and open on several threads.
+class TCommitWindow {
+ public:
+  TCommitWindow();
+  ~TCommitWindow();
+  TCommitWindow(const TCommitWindow&) = delete;
+  TCommitWindow& operator=(const TCommitWindow&) = delete;
+};

@@ -23,7 +23,7 @@ sigset_t CleanupSignalSet() {
   return set;
 }
 
-extern "C" void OnCleanupSignal(int signal) { RemoveTemporariesAndExit(128 + signal); }
+extern "C" void OnCleanupSignal(int signal) { EndOnSignal(128 + signal); }
 
 void Unlink(const char* path) { ::unlink(path); }
 

@@ -18,10 +18,12 @@ constexpr int kHangUpStatus = 129;     // the console window closed, a logoff or
 
 void Delete(const char* path) { ::DeleteFileW(WideOf(path).c_str()); }
 
-// Runs on a thread of its own that Windows starts for the event.
+// Runs on a thread of its own that Windows starts for the event; returns while a commit runs,
+// whose end then ends the process.
 BOOL WINAPI OnConsoleControl(DWORD event) {
-  RemoveTemporariesAndExit(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? kInterruptStatus
-                                                                              : kHangUpStatus);
+  EndOnSignal(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? kInterruptStatus
+                                                                 : kHangUpStatus);
+  return TRUE;
 }
 
 }  // namespace

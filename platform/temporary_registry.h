@@ -13,6 +13,10 @@ void AddTemporary(const char* path);
 // Calls remove for every registered path.
 void ForEachTemporary(void (*remove)(const char* path));
 
+// What a cleanup signal's handler does: ends the process with status, or once the open commit
+// windows close. Returns only in that case.
+void EndOnSignal(int status);
+
 // Blocks the calling thread until the cleanup ends the process; the system's part.
 [[noreturn]] void WaitForEnd();
 

@@ -15,6 +15,7 @@
 #include "platform/output_file.h"
 #include "platform/path_text.h"
 #include "platform/system_error.h"
+#include "platform/temporary_files.h"
 #include "sprite/image_names.h"
 #include "sprite/was_draw.h"
 #include "tools/wastool/command_support.h"
@@ -92,8 +93,8 @@ std::vector<std::unique_ptr<TOutputFile>> WriteImages(const TWasFile& document,
 // is taken exclusively at the start, which claims the folder against a second unpack. Only when
 // all are complete does the commit begin: the earlier manifest out of the way, the new images
 // renamed into place, the earlier unpack's other images removed, the manifest last. A failure
-// before the commit leaves the folder as it was; one inside it leaves no manifest, so that pack
-// refuses the folder rather than take a mix.
+// before the commit leaves the folder as it was; a signal inside it lets it end; a failure or a
+// kill inside it leaves no manifest, so that pack refuses the folder rather than take a mix.
 void UnpackInto(const fs::path& folder, const TWasFile& document, const TManifest& manifest,
                 bool force, const TFileParts& parts) {
   const fs::path manifestPath = folder / kManifestName;
@@ -114,6 +115,8 @@ void UnpackInto(const fs::path& folder, const TWasFile& document, const TManifes
   manifestFile->Write(text.data(), text.size());
   manifestFile->Close();
 
+  // Renames and removals only, which a signal lets end.
+  const TCommitWindow window;
   if (earlier) RemoveFile(manifestPath);
   for (const auto& image : images) image->Commit();
   if (earlier) {

@@ -17,6 +17,7 @@
 #include "platform/output_file.h"
 #include "platform/path_text.h"
 #include "platform/system_error.h"
+#include "platform/temporary_files.h"
 #include "tools/wastool/args.h"
 
 namespace fs = std::filesystem;
@@ -122,7 +123,8 @@ bool RemoveEarlier(const std::string& path, const std::string& what) {
   std::error_code error;
   if (!fs::is_regular_file(fs::symlink_status(PathOf(path), error))) return false;
   if (!fs::remove(PathOf(path), error) || error)
-    throw Exception("cannot remove the earlier " + what + " \"" + path + "\": " + SystemErrorText(error));
+    throw Exception("cannot remove the earlier " + what + " \"" + path +
+                    "\": " + SystemErrorText(error));
   return true;
 }
 
@@ -144,6 +146,29 @@ std::unique_ptr<TOutputFile> DataFile(const std::string& path, const TJson& data
   return file;
 }
 
+// One page's image and, with --data, its data file, complete under their temporary names.
+struct TPageFiles {
+  std::unique_ptr<TOutputFile> Image;
+  std::unique_ptr<TOutputFile> Data;
+};
+
+// Once every file is complete: the earlier data file of the whole sheet goes, then page by page
+// its image and then its data file take their names, then the multi-page data file, if any, and
+// last the earlier run's pages beyond these go. A signal meanwhile lets the commit end; a kill
+// leaves at most one page whose image and data file differ, the pages before it new, those after
+// it old, and then no data file of the whole sheet.
+void CommitPages(const std::vector<TPageFiles>& files, TOutputFile* multiPage,
+                 const std::string& base, const std::optional<std::string>& data, bool paged) {
+  const TCommitWindow window;
+  if (multiPage) RemoveEarlier(*data, "data file");
+  for (const TPageFiles& page : files) {
+    page.Image->Commit();
+    if (page.Data) page.Data->Commit();
+  }
+  if (multiPage) multiPage->Commit();
+  RemoveEarlierPages(base, data, paged ? static_cast<int>(files.size()) : 0);
+}
+
 }  // namespace
 
 std::optional<std::string> ExportSheet(const TWasFile& document, const std::string& base,
@@ -153,18 +178,19 @@ std::optional<std::string> ExportSheet(const TWasFile& document, const std::stri
   const std::vector<TSheetLayout>& pages = sheet.Pages;
   const bool paged = pages.size() > 1;
   const std::size_t images = document.GetImages().size();
-  std::vector<std::unique_ptr<TOutputFile>> files;
+  std::vector<TPageFiles> files(pages.size());
   std::vector<std::string> sheetPaths;
   std::size_t imagesBefore = 0;
   for (std::size_t k = 0; k < pages.size(); ++k) {
     const int page = static_cast<int>(k);
     sheetPaths.push_back(paged ? PagePath(SheetPath(base), page) : SheetPath(base));
-    files.push_back(std::make_unique<TOutputFile>(sheetPaths.back()));
-    WritePage(document, pages[k], parts, imagesBefore, images, *files.back());
+    files[k].Image = std::make_unique<TOutputFile>(sheetPaths.back());
+    WritePage(document, pages[k], parts, imagesBefore, images, *files[k].Image);
     imagesBefore += pages[k].Cells.size();
   }
   // A name that is not UTF-8 keeps its place, its stray bytes shown as U+FFFD.
   const std::string prefix = request.Name.value_or(TextOf(PathOf(base).filename()));
+  std::unique_ptr<TOutputFile> multiPage;
   if (request.Data) {
     std::vector<std::string> imageNames;
     for (std::size_t k = 0; k < pages.size(); ++k) {
@@ -172,18 +198,14 @@ std::optional<std::string> ExportSheet(const TWasFile& document, const std::stri
       imageNames.push_back(DataImageName(sheetPaths[k], *request.Data));
       const TSheetNames names{prefix, paged ? prefix + "-" + std::to_string(k) : prefix,
                               imageNames.back()};
-      files.push_back(DataFile(paged ? PagePath(*request.Data, static_cast<int>(k)) : *request.Data,
-                               SheetData(pages[k], document.GetHeader(), names, request.Format)));
+      files[k].Data = DataFile(paged ? PagePath(*request.Data, static_cast<int>(k)) : *request.Data,
+                               SheetData(pages[k], document.GetHeader(), names, request.Format));
     }
-    if (paged) {
-      files.push_back(
-          DataFile(*request.Data, MultiAtlasData(sheet, document.GetHeader(), prefix, imageNames)));
-      RemoveEarlier(*request.Data, "data file");
-    }
+    if (paged)
+      multiPage =
+          DataFile(*request.Data, MultiAtlasData(sheet, document.GetHeader(), prefix, imageNames));
   }
-  // Every page and data file takes its name only once all are complete.
-  for (const auto& file : files) file->Commit();
-  RemoveEarlierPages(base, request.Data, paged ? static_cast<int>(pages.size()) : 0);
+  CommitPages(files, multiPage.get(), base, request.Data, paged);
   if (!paged && !sheet.Wrapped) return std::nullopt;
   std::string note = "the sheet ";
   if (sheet.Wrapped) note += "wraps sprites onto more rows";

@@ -1,0 +1,137 @@
+// Runs stopped at a point the test chooses, in a child process: what a signal or a kill during a
+// commit leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "exchange/json.h"
+#include "platform/stop_points.h"
+#include "platform/temporary_files.h"
+#include "platform/testing/child_process.h"
+#include "platform/testing/system_promises.h"
+#include "tools/wastool/testing/wastool_test_support.h"
+#include "tools/wastool/tool.h"
+
+namespace fs = std::filesystem;
+using namespace wastool_test;
+
+namespace {
+
+constexpr int kInterrupt = SIGINT;
+constexpr int kKill = 9;  // SIGKILL, where there is one
+
+// Where the child stops: at the count-th time it reaches point for a path ending in ending.
+struct TStopPlan {
+  TStopPoint Point = TStopPoint::FileCommitted;
+  std::string Ending;
+  int Count = 1;
+  int Signal = kInterrupt;
+};
+TStopPlan gPlan;
+int gReached = 0;
+
+void StopAsPlanned(TStopPoint point, const std::string& path) {
+  if (point == gPlan.Point && path.ends_with(gPlan.Ending) && ++gReached == gPlan.Count)
+    std::raise(gPlan.Signal);
+}
+
+// Runs the tool with args in a child process that ends as a signal makes the program end and
+// stops as plan says; its exit status, or 128 + the signal that ended it.
+int StoppedRun(const std::vector<std::string>& args, const TStopPlan& plan) {
+  return ExitStatusInChild([&] {
+    gPlan = plan;
+    RemoveTemporariesOnSignals();
+    SetStopHook(StopAsPlanned);
+    RunTool(args);
+  });
+}
+
+// Every entry of folder, hidden ones too, sorted.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class TStoppedRunTest : public testing::Test {
+ protected:
+  TTempFolder temp_;
+};
+
+TEST_F(TStoppedRunTest, AnUnpackInterruptedDuringItsCommitEndsTheCommitFirst) {
+  SKIP_WITHOUT(ChildProcesses);
+  const std::string sprite = WriteSprite(temp_.Path("hero.was"), FramesSource(6));
+  const std::string earlier = WriteSprite(temp_.Path("earlier.was"), FramesSource(9));
+  // What an uninterrupted unpack gives.
+  ASSERT_EQ(RunTool({"unpack", "--out", temp_.Path("whole"), sprite}).Status, kExitOk);
+  const struct {
+    const char* Name;
+    const char* Earlier;  // an earlier unpack into the folder, if any
+  } kCases[] = {{"a new folder", nullptr}, {"over an earlier unpack", "earlier.was"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    const std::string folder = temp_.Path(std::string("out-") + (c.Earlier ? "over" : "new"));
+    if (c.Earlier) {
+      ASSERT_EQ(RunTool({"unpack", "--out", folder, temp_.Path(c.Earlier)}).Status, kExitOk);
+    }
+    // Interrupted once the first image took its name.
+    EXPECT_EQ(StoppedRun({"unpack", "--force", "--out", folder, sprite}, {.Ending = ".png"}),
+              128 + kInterrupt);
+    ASSERT_EQ(Entries(folder), Entries(temp_.Path("whole")));
+    for (const std::string& name : Entries(folder))
+      EXPECT_EQ(ReadBytes(folder + "/" + name), ReadBytes(temp_.Path("whole/" + name))) << name;
+  }
+}
+
+// The pages of a sheet in folder whose image and data file do not match: the data file names
+// another size than the image has.
+int MismatchedPages(const std::string& folder, const std::string& name) {
+  int mismatched = 0;
+  for (int page = 0; fs::exists(folder + "/" + name + "-" + std::to_string(page) + ".png");
+       ++page) {
+    const std::string base = folder + "/" + name + "-" + std::to_string(page);
+    const TRaster32 image = ReadPng(base + ".png");
+    const TJson size = TJson::parse(ReadText(base + ".json")).at("meta").at("size");
+    if (size.at("w") != image.Width() || size.at("h") != image.Height()) ++mismatched;
+  }
+  return mismatched;
+}
+
+TEST_F(TStoppedRunTest, APagedSheetStoppedInItsCommitLeavesAtMostOnePageOfMixedFiles) {
+  SKIP_WITHOUT(ChildProcesses);
+  // 12 sprites x 4 frames: one page a sprite at --max-size 188, 3 pages at 400.
+  const std::string ring = temp_.Path("ring_12.was");
+  fs::copy_file(fs::path(WASTOOL_SAMPLES_DIR) / "ring_12.was", ring);
+  const std::string out = temp_.Path("out");
+  const auto sheet = [&](const char* maxSize) {
+    return std::vector<std::string>{"png",   "--sheet", "--max-size",
+                                    maxSize, "--data",  out + "/ring_12.json",
+                                    "--out", out,       ring};
+  };
+  const std::vector<std::string> threePages = {"ring_12-0.json", "ring_12-0.png",  "ring_12-1.json",
+                                               "ring_12-1.png",  "ring_12-2.json", "ring_12-2.png"};
+  // The 3 pages' 6 files commit page by page: a kill after an image leaves that page mixed.
+  for (int committed = 1; committed <= 6; ++committed) {
+    SCOPED_TRACE("killed after commit " + std::to_string(committed));
+    fs::remove_all(out);
+    ASSERT_EQ(RunTool(sheet("188")).Status, kExitOk);
+    EXPECT_EQ(StoppedRun(sheet("400"), {.Ending = "", .Count = committed, .Signal = kKill}),
+              128 + kKill);
+    EXPECT_EQ(MismatchedPages(out, "ring_12"), committed % 2);
+  }
+  // A signal lets the commit end, the earlier pages beyond the new ones removed.
+  fs::remove_all(out);
+  ASSERT_EQ(RunTool(sheet("188")).Status, kExitOk);
+  EXPECT_EQ(StoppedRun(sheet("400"), {.Ending = "", .Count = 1}), 128 + kInterrupt);
+  EXPECT_EQ(MismatchedPages(out, "ring_12"), 0);
+  EXPECT_EQ(Entries(out), threePages);
+}
+
+}  // namespace
