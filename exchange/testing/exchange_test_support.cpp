@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "codecs/testing/png_test_support.h"
+#include "platform/byte_reader.h"
 #include "platform/error.h"
 #include "platform/path_text.h"
 #include "sprite/rgb565.h"
@@ -166,6 +167,23 @@ std::string WriteSprite(const std::string& path, const TWasSource& source) {
 void WriteText(const std::string& path, const std::string& text) {
   fs::create_directories(PathOf(path).parent_path());
   std::ofstream(PathOf(path), std::ios::binary) << text;
+}
+
+std::string WriteSpriteWithBadRow(const std::string& path) {
+  TWasSource source = SampleSource();
+  source.Images[4] = TWasImage{0, 0, 2, 1, {{32, 1}, {32, 1}}};
+  std::vector<uint8_t> bytes = EncodeWas(source);
+  const auto u32 = [&](std::size_t at) {
+    TByteReader in(bytes);
+    in.Seek(at);
+    return in.U32();
+  };
+  const std::size_t recordAt = 16 + u32(16 + 512 + 4 * 4);  // offsets count from the palette
+  // The repeat run of 2 made one of 3.
+  if (bytes.at(recordAt + u32(recordAt + 16)) != 0x82) throw std::logic_error("no run of 2");
+  bytes[recordAt + u32(recordAt + 16)] = 0x83;
+  WriteText(path, std::string(bytes.begin(), bytes.end()));
+  return path;
 }
 
 }  // namespace exchange_test

@@ -56,6 +56,10 @@ std::vector<TNamedSprite> LoadableSprites(const std::vector<TNamedSprite>& files
 std::string WriteSprite(const std::string& path, const TWasSource& source);
 void WriteText(const std::string& path, const std::string& text);
 
+// Writes at path SampleSource's sprite with a row of image 4 (sprite 1, frame 1) that claims more
+// pixels than the image is wide, which the loader names as bad data in row 0; returns path.
+std::string WriteSpriteWithBadRow(const std::string& path);
+
 }  // namespace exchange_test
 
 // For test messages; found by argument-dependent lookup, so outside the namespace.

@@ -25,8 +25,4 @@ struct TRunResult {
 // Runs the tool in this process, one worker a file unless jobs is given.
 TRunResult RunTool(std::vector<std::string> args);
 
-// Writes at path SampleSource's sprite with a row of image 4 (sprite 1, frame 1) that claims more
-// pixels than the image is wide, which the loader names as bad data in row 0; returns path.
-std::string WriteSpriteWithBadRow(const std::string& path);
-
 }  // namespace wastool_test
