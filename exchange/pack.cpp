@@ -84,13 +84,19 @@ bool SameImage(const TWasImage& a, const TWasImage& b) {
          a.Cells == b.Cells;
 }
 
+std::vector<uint8_t> PackedBytes(const TManifest& manifest,
+                                 const std::vector<std::optional<TWasImage>>& images,
+                                 const TWasFile* base) {
+  return base ? PackedOverBase(
+                    EncodeWasHead(manifest.Header, manifest.ExtraHeader, manifest.Palette), images,
+                    *base)
+              : EncodeWas({manifest.Header, manifest.ExtraHeader, manifest.Palette, images});
+}
+
 std::vector<uint8_t> PackedFile(const TManifest& manifest,
                                 const std::vector<std::optional<TWasImage>>& images,
                                 const TWasFile* base) {
-  const std::vector<uint8_t> bytes =
-      base ? PackedOverBase(EncodeWasHead(manifest.Header, manifest.ExtraHeader, manifest.Palette),
-                            images, *base)
-           : EncodeWas({manifest.Header, manifest.ExtraHeader, manifest.Palette, images});
+  std::vector<uint8_t> bytes = PackedBytes(manifest, images, base);
   CheckLoads(bytes);
   return bytes;
 }

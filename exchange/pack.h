@@ -37,7 +37,11 @@ void CheckLoads(std::span<const uint8_t> bytes);
 
 // The sprite file of manifest and its rebuilt images, with the manifest's header, extra bytes and
 // palette. Without base it is encoded whole; with base it is laid out as PackedOverBase tells.
-// The result is checked to load.
+std::vector<uint8_t> PackedBytes(const TManifest& manifest,
+                                 const std::vector<std::optional<TWasImage>>& images,
+                                 const TWasFile* base);
+
+// PackedBytes, checked to load (CheckLoads).
 std::vector<uint8_t> PackedFile(const TManifest& manifest,
                                 const std::vector<std::optional<TWasImage>>& images,
                                 const TWasFile* base);

@@ -36,12 +36,38 @@ std::vector<std::optional<std::size_t>> KeptRecords(
   return kept;
 }
 
+// Base's file from origin on: where every kept record starts after the palette, as usual, the
+// bytes that base holds; otherwise the file made again from the start.
+struct TBaseBytes {
+  std::vector<uint8_t> Whole;  // only where a record starts inside the palette or before
+  std::span<const uint8_t> Bytes;
+  std::size_t Origin = 0;  // the file offset of Bytes[0]
+
+  std::span<const uint8_t> At(std::size_t start, std::size_t end) const {
+    return Bytes.subspan(start - Origin, end - start);
+  }
+};
+
+TBaseBytes BaseBytes(const TWasFile& base, const std::vector<std::optional<std::size_t>>& kept) {
+  const std::size_t bodyStart = 4 + std::size_t{base.GetHeader().HeaderSize} + sizeof(TPalette);
+  if (std::all_of(kept.begin(), kept.end(),
+                  [&](const auto& start) { return !start || *start >= bodyStart; }))
+    return {{}, base.GetBody(), bodyStart};
+  TPalette original;
+  base.GetOriginalPalette(original);
+  TBaseBytes bytes{EncodeWasHead(base.GetHeader(), base.GetExtraHeader(), original), {}, 0};
+  bytes.Whole.insert(bytes.Whole.end(), base.GetBody().begin(), base.GetBody().end());
+  bytes.Bytes = bytes.Whole;
+  return bytes;
+}
+
 // The kept records' extents in file, those that overlap joined into one run, by start.
 std::vector<TKeptBytes> KeptRuns(const std::vector<std::optional<std::size_t>>& records,
-                                 std::span<const uint8_t> file) {
+                                 const TBaseBytes& file) {
   std::map<std::size_t, std::size_t> extents;  // start -> end, each record measured once
   for (const auto& start : records)
-    if (start && !extents.count(*start)) extents[*start] = WasRecordEnd(file, *start);
+    if (start && !extents.count(*start))
+      extents[*start] = file.Origin + WasRecordEnd(file.Bytes, *start - file.Origin);
   std::vector<TKeptBytes> runs;
   for (const auto& [start, end] : extents) {
     if (!runs.empty() && start < runs.back().End)
@@ -75,10 +101,7 @@ std::vector<uint8_t> PackedOverBase(std::vector<uint8_t> head,
     return bytes;
   }
 
-  TPalette original;
-  base.GetOriginalPalette(original);
-  std::vector<uint8_t> file = EncodeWasHead(base.GetHeader(), base.GetExtraHeader(), original);
-  file.insert(file.end(), base.GetBody().begin(), base.GetBody().end());
+  const TBaseBytes file = BaseBytes(base, kept);
   std::vector<TKeptBytes> runs = KeptRuns(kept, file);
 
   const std::size_t paletteStart = out.Size() - sizeof(TPalette);
@@ -91,7 +114,7 @@ std::vector<uint8_t> PackedOverBase(std::vector<uint8_t> head,
       TKeptBytes& run = RunHolding(runs, *kept[i]);
       if (!run.Placed) {
         run.Placed = out.Size();
-        out.Bytes(std::span(file).subspan(run.Start, run.End - run.Start));
+        out.Bytes(file.At(run.Start, run.End));
       }
       record = *run.Placed + (*kept[i] - run.Start);
     } else {

@@ -4,10 +4,17 @@
 
 TMemoryBudget::TShare TMemoryBudget::Take(uint64_t bytes) {
   std::unique_lock lock(mutex_);
-  given_.wait(lock, [&] { return taken_ == 0 || bytes <= limit_ - std::min(taken_, limit_); });
+  given_.wait(lock, [&] { return taken_ == held_ || bytes <= limit_ - std::min(taken_, limit_); });
   taken_ += bytes;
   peak_ = std::max(peak_, taken_);
   return TShare(*this, bytes);
+}
+
+void TMemoryBudget::Hold(uint64_t bytes) {
+  std::lock_guard lock(mutex_);
+  held_ += bytes;
+  taken_ += bytes;
+  peak_ = std::max(peak_, taken_);
 }
 
 uint64_t TMemoryBudget::Peak() {

@@ -6,7 +6,8 @@
 
 // Bytes that workers share: each takes what its next piece of work will hold and gives it back
 // when done. A worker waits until its bytes fit beside those taken; a request larger than the
-// whole budget waits until nothing is taken and then runs alone.
+// room left waits until no other worker holds bytes and then runs alone. What the run itself
+// holds while its workers run (a loaded sprite) counts too, for as long as the budget lives.
 class TMemoryBudget {
  public:
   explicit TMemoryBudget(uint64_t bytes) : limit_(bytes) {}
@@ -28,6 +29,8 @@ class TMemoryBudget {
 
   // Waits until bytes fit, then takes them.
   [[nodiscard]] TShare Take(uint64_t bytes);
+  // Counts bytes that the run holds from now on beside its workers; they are never given back.
+  void Hold(uint64_t bytes);
 
   uint64_t Limit() const { return limit_; }
   // The most bytes taken at once so far.
@@ -39,6 +42,7 @@ class TMemoryBudget {
   const uint64_t limit_;
   std::mutex mutex_;
   std::condition_variable given_;
-  uint64_t taken_ = 0;
+  uint64_t taken_ = 0;  // held_ included
+  uint64_t held_ = 0;
   uint64_t peak_ = 0;
 };

@@ -62,6 +62,30 @@ TEST(MemoryBudgetTest, AShareWaitsUntilItFitsAndOneLargerThanTheWholeRunsAlone) 
   EXPECT_EQ(budget.Peak(), 500u);
 }
 
+TEST(MemoryBudgetTest, WhatTheRunHoldsCountsAndBeyondTheWholeWorkersRunOneAtATime) {
+  TMemoryBudget budget(100);
+  budget.Hold(70);
+  THolder fits(budget, 30);
+  fits.WaitUntilHolding();
+  THolder waits(budget, 1);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(waits.Holding());
+  fits.Release();
+  waits.WaitUntilHolding();
+  waits.Release();
+
+  // Held past the whole budget: each worker runs alone beside it.
+  budget.Hold(50);
+  THolder alone(budget, 10);
+  alone.WaitUntilHolding();
+  THolder next(budget, 10);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(next.Holding());
+  alone.Release();
+  next.WaitUntilHolding();
+  EXPECT_EQ(budget.Peak(), 130u);
+}
+
 TEST(MemoryBudgetTest, ManyWorkersNeverHoldMoreThanTheBudget) {
   constexpr int kWorkers = 8;
   TMemoryBudget budget(1000);

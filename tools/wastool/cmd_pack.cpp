@@ -1,5 +1,6 @@
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -71,9 +72,20 @@ uint64_t HeldBytes(const std::string& png, const TManifest& manifest) {
                                        static_cast<uint64_t>(manifest.CanvasHeight);
 }
 
-// Packs the unpacked folder; the manifest's warnings are added to warnings.
+// The bytes of the cells that the manifest's images take once rebuilt.
+uint64_t ImageCellBytes(const TManifest& manifest) {
+  uint64_t bytes = 0;
+  for (const TManifestImage& image : manifest.Images)
+    if (!image.Missing && image.Width > 0)
+      bytes += uint64_t{static_cast<uint32_t>(image.Width)} * image.Height * sizeof(TWasCell);
+  return bytes;
+}
+
+// Packs the unpacked folder; the manifest's warnings are added to warnings, and note says when
+// what the run holds leaves the workers one at a time.
 std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std::string>& basePath,
-                                bool dither, unsigned jobs, std::vector<std::string>& warnings) {
+                                bool dither, unsigned jobs, std::vector<std::string>& warnings,
+                                std::optional<std::string>& note) {
   const TManifest manifest = ReadManifestFile(TextOf(folder / kManifestName), &warnings);
   CheckPngFiles(folder, manifest);
   TWasFile base;
@@ -86,6 +98,11 @@ std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std:
   std::atomic<int64_t> cellsLeft = kMaxTotalCells;
   std::vector<std::optional<TWasImage>> images(manifest.Images.size());
   TMemoryBudget budget(WorkerBudgetBytes());
+  // The base, and each image once rebuilt, are held to the end.
+  const uint64_t baseBytes = basePath ? SpriteBytes(base) : 0;
+  budget.Hold(baseBytes);
+  note = OneAtATimeNote(budget, baseBytes + ImageCellBytes(manifest),
+                        basePath ? "the sprite with its base" : "the sprite");
   // Images are read and rebuilt on the workers; the first failure in image order is raised.
   RunOrdered(
       images.size(), jobs,
@@ -99,9 +116,15 @@ std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std:
         if (basePath && !baseMissing[i]) was.emplace(TBaseImage{base.GetImages()[i], basePalette});
         TNearestEntry nearest(manifest.Palette);
         images[i] = RebuildImage(picture, manifest, entry, was, nearest, cellsLeft, dither);
+        if (images[i]) budget.Hold(CellBytes(*images[i]));
       },
       [](std::size_t) {}, [](std::size_t) {});
-  return PackedFile(manifest, images, basePath ? &base : nullptr);
+  std::vector<uint8_t> bytes = PackedBytes(manifest, images, basePath ? &base : nullptr);
+  // The check loads the file anew: what it was made from goes first.
+  images = {};
+  base.Clear();
+  CheckLoads(bytes);
+  return bytes;
 }
 
 // "SxF" of --grid.
@@ -167,11 +190,13 @@ int RunPack(const TParsedArgs& args, TToolContext& context) {
   if (!force && FileExists(output))
     throw Exception("\"" + output + "\" exists; give --force to replace it");
   std::vector<std::string> warnings;
+  std::optional<std::string> note;
   const std::vector<uint8_t> bytes = grid ? PackFrames(args, dither)
                                           : PackFolder(PathOf(args.Positionals().front()), basePath,
-                                                       dither, context.Jobs, warnings);
+                                                       dither, context.Jobs, warnings, note);
   for (const std::string& warning : warnings)
     context.Err << "wastool: warning: " << warning << '\n';
+  if (note) context.Err << "wastool: note: " << *note << '\n';
   // A sprite file is the user's work, so it is on the disk before it takes its name.
   WriteWholeFile(output, bytes,
                  {.Sync = TOutputSync::ToDisk,

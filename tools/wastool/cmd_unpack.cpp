@@ -55,18 +55,15 @@ void RemoveFile(const fs::path& path) {
   if (error) throw Exception("cannot remove \"" + TextOf(path) + "\": " + SystemErrorText(error));
 }
 
-// Draws, encodes and writes every image of manifest on the workers of parts, each complete under
-// its temporary name.
-std::vector<std::unique_ptr<TOutputFile>> WriteImages(const TWasFile& document,
-                                                      const TManifest& manifest,
-                                                      const fs::path& folder,
-                                                      TOutputReplace replace,
-                                                      const TFileParts& parts) {
+// Draws, encodes and writes every image of manifest on the workers of parts within budget, each
+// complete under its temporary name.
+std::vector<std::unique_ptr<TOutputFile>> WriteImages(
+    const TWasFile& document, const TManifest& manifest, const fs::path& folder,
+    TOutputReplace replace, const TFileParts& parts, TMemoryBudget& budget) {
   std::vector<std::unique_ptr<TOutputFile>> files(manifest.Images.size());
   // The canvas and, at worst, a PNG file as large.
   const uint64_t heldBytes = 8 * static_cast<uint64_t>(manifest.CanvasWidth) *
                              static_cast<uint64_t>(manifest.CanvasHeight);
-  TMemoryBudget budget(WorkerBudgetBytes());
   RunOrdered(
       files.size(), parts.Jobs,
       [&](std::size_t i) {
@@ -96,7 +93,7 @@ std::vector<std::unique_ptr<TOutputFile>> WriteImages(const TWasFile& document,
 // before the commit leaves the folder as it was; a signal inside it lets it end; a failure or a
 // kill inside it leaves no manifest, so that pack refuses the folder rather than take a mix.
 void UnpackInto(const fs::path& folder, const TWasFile& document, const TManifest& manifest,
-                bool force, const TFileParts& parts) {
+                bool force, const TFileParts& parts, TMemoryBudget& budget) {
   const fs::path manifestPath = folder / kManifestName;
   const TOutputReplace replace = force ? TOutputReplace::Allowed : TOutputReplace::Never;
   std::unique_ptr<TOutputFile> manifestFile;
@@ -110,7 +107,7 @@ void UnpackInto(const fs::path& folder, const TWasFile& document, const TManifes
   std::optional<TManifest> earlier;
   if (force && FileExists(TextOf(manifestPath))) earlier = ReadManifestFile(TextOf(manifestPath));
   std::vector<std::unique_ptr<TOutputFile>> images =
-      WriteImages(document, manifest, folder, replace, parts);
+      WriteImages(document, manifest, folder, replace, parts, budget);
   const std::string text = ManifestText(manifest);
   manifestFile->Write(text.data(), text.size());
   manifestFile->Close();
@@ -147,10 +144,14 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
   ApplyJobs(args, context);
 
   std::vector<std::string> strays;
+  std::optional<std::string> note;
   const int status = ProcessFileParts(
       {{path, path, ""}}, context, [&](std::size_t, std::string&, const TFileParts& parts) {
         TWasFile document;
         LoadSprite(document, path);
+        TMemoryBudget budget(WorkerBudgetBytes());
+        budget.Hold(SpriteBytes(document));
+        note = OneAtATimeNote(budget, SpriteBytes(document), "the sprite");
         const TManifest manifest =
             ManifestOf(document, ImageBaseName(TextOf(PathOf(path).filename())));
         const fs::path made = FirstMissingFolder(folder);
@@ -160,13 +161,14 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
           throw Exception("cannot create the folder \"" + TextOf(folder) +
                           "\": " + SystemErrorText(error));
         try {
-          UnpackInto(folder, document, manifest, force, parts);
+          UnpackInto(folder, document, manifest, force, parts, budget);
         } catch (...) {
           RemoveMadeFolders(folder, made);
           throw;
         }
         strays = StrayPngFiles(folder, manifest);
       });
+  if (note) context.Err << "wastool: note: " << path << ": " << *note << '\n';
   for (const std::string& stray : strays)
     context.Err << "wastool: warning: \"" << TextOf(folder / PathOf(stray))
                 << "\" is not named by the manifest; pack refuses the folder while it is there\n";

@@ -45,6 +45,22 @@ std::string DescribeImage(const EWasImageError& error) {
          std::to_string(error.Sprite()) + ", frame " + std::to_string(error.Frame()) + ")";
 }
 
+uint64_t CellBytes(const TWasImage& image) { return image.Cells.size() * sizeof(TWasCell); }
+
+uint64_t SpriteBytes(const TWasFile& document) {
+  uint64_t bytes = document.GetBody().size();
+  for (const TWasImage& image : document.GetImages()) bytes += CellBytes(image);
+  return bytes;
+}
+
+std::optional<std::string> OneAtATimeNote(const TMemoryBudget& budget, uint64_t bytes,
+                                          const std::string& what) {
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  if (bytes <= budget.Limit()) return std::nullopt;
+  return what + " holds " + std::to_string((bytes + kMiB - 1) / kMiB) + " MiB, more than the " +
+         std::to_string(budget.Limit() / kMiB) + " MiB of the memory budget: one image at a time";
+}
+
 void LoadSprite(TWasFile& document, const std::string& path) {
   try {
     document.LoadFromFile(path);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/memory_budget.h"
 #include "sprite/was.h"
 #include "tools/wastool/args.h"
 #include "tools/wastool/inputs.h"
@@ -26,6 +29,17 @@ void LoadSprite(TWasFile& document, const std::string& path);
 
 // "image 5 (sprite 0, frame 5)" for an error inside image 5.
 std::string DescribeImage(const EWasImageError& error);
+
+// The bytes a loaded sprite holds: its file's bytes after the palette and its decoded cells.
+uint64_t SpriteBytes(const TWasFile& document);
+
+// The bytes of an image's cells.
+uint64_t CellBytes(const TWasImage& image);
+
+// A note, when bytes that the run holds beside its workers (what) alone exceed budget, that the
+// workers run one at a time.
+std::optional<std::string> OneAtATimeNote(const TMemoryBudget& budget, uint64_t bytes,
+                                          const std::string& what);
 
 // Makes the folder path lies in, and the folders above it, where they do not exist.
 void CreateParentFolder(const std::string& path);

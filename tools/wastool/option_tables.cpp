@@ -211,10 +211,14 @@ constexpr std::array kUnpackOptions{
     Force({"replace an earlier unpack in DIR (its PNG files are removed first) or files of the "
            "same names",
            "替换目录中以前解包的内容（先删除它的 PNG 文件）或同名的文件"}),
-    Jobs({"images written at once (default: one per core); whatever N, what they hold at once "
-          "stays within 1 GiB (or a quarter of the memory, if less)",
-          "同时写出的图片数（默认每个核心一个）；无论 N 是多少，它们同时占用的内存都不超过 "
-          "1 GiB（物理内存的四分之一更小时，以它为限）"}),
+    Jobs(
+        {"images written at once (default: one per core); whatever N, they and the loaded "
+         "sprite stay within 1 GiB (or a quarter of the memory, if less), so the run holds at "
+         "most the sprite's cells plus that; beside a sprite larger than that, one at a time",
+         "同时写出的图片数（默认每个核心一个）；无论 N "
+         "是多少，它们连同载入的精灵占用的内存都不超过 "
+         "1 GiB（物理内存的四分之一更小时，以它为限），所以整个运行最多占用精灵的格子加上这个预算；"
+         "精灵本身更大时一次只写一张"}),
 };
 
 constexpr std::array kPackOptions{
@@ -240,12 +244,14 @@ constexpr std::array kPackOptions{
             .Help = {"diffuse the error of colours that the palette lacks over their neighbours",
                      "对调色板中没有的颜色做误差扩散，把误差分给相邻的像素"}},
     Force({"replace OUT if it exists", "输出文件已存在时替换它"}),
-    Jobs({"images read at once from a folder (default: one per core); whatever N, what they hold "
-          "at once stays within 1 GiB (or a quarter of the memory, if less): a worker waits "
-          "until its image fits, and one image larger than that is read alone",
+    Jobs({"images read at once from a folder (default: one per core); whatever N, they, the "
+          "sprite's rebuilt cells and --base stay within 1 GiB (or a quarter of the memory, if "
+          "less), so the run holds at most those cells plus that: a worker waits until its image "
+          "fits, and one that does not fit is read alone",
           "从文件夹同时读取的图片数（默认每个核心一个）；无论 N 是多少，"
-          "它们同时占用的内存都不超过 1 GiB（物理内存的四分之一更小时，以它为限）："
-          "线程会等到放得下自己的图片时再读，比这还大的图片单独读取"}),
+          "它们连同重建的精灵格子和 --base 占用的内存都不超过 1 GiB（物理内存的四分之一更小时，"
+          "以它为限），所以整个运行最多占用这些格子加上这个预算："
+          "线程会等到放得下自己的图片时再读，放不下的图片单独读取"}),
     Output(kSpriteFileOutput),
 };
 
