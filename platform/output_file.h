@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "platform/error.h"
+#include "platform/process_owner.h"
 
 // Whether a commit waits until the bytes are on the disk: saves of the user's sprite files do,
 // exports that can be made again need not.
@@ -29,8 +31,9 @@ enum class TOutputCommit {
 struct TOutputOptions {
   TOutputSync Sync = TOutputSync::None;
   TOutputReplace Replace = TOutputReplace::Allowed;
-  // The temporary file takes one fixed name, made only where none exists, so that of two writers
-  // of one path at once the later is refused from the start (EOutputBusy).
+  // A claim of one fixed name beside the path, made only where none exists and holding this
+  // process's owner line, so that of two writers of one path at once the later is refused from
+  // the start (EOutputBusy). A claim whose owner ended (on this host) is taken over.
   bool Exclusive = false;
   // For one of many new files a run makes in a folder: the final path is looked up only when the
   // commit finds its name taken, since each lookup of a name the folder does not hold waits for
@@ -54,18 +57,32 @@ class EOutputExists : public Exception {
   bool meanwhile_;
 };
 
-// An exclusive output found its temporary name taken: another writer is at work on the path,
-// or one was killed before it could remove the file (Temporary).
+// An exclusive output found its claim (Temporary) taken: another writer is at work on the path,
+// one of another host (Owner) may be, or one left a claim that names no owner.
 class EOutputBusy : public Exception {
  public:
-  EOutputBusy(const std::string& path, const std::string& temporary);
+  EOutputBusy(const std::string& path, const std::string& temporary,
+              const std::optional<TProcessOwner>& owner);
   const std::string& Path() const { return path_; }
   const std::string& Temporary() const { return temporary_; }
+  const std::optional<TProcessOwner>& Owner() const { return owner_; }
 
  private:
   std::string path_;
   std::string temporary_;
+  std::optional<TProcessOwner> owner_;
 };
+
+// The claim of an ended run that an exclusive output took over, with the number of hidden
+// temporary files of ended runs it removed from the folder then.
+struct TTakeOver {
+  TProcessOwner Owner;
+  std::size_t Removed = 0;
+};
+
+// Removes the hidden temporary files in folder of the form this layer names them whose owners,
+// processes of this host, ended; returns how many.
+std::size_t RemoveEndedRunsTemporaries(const std::string& folder);
 
 // The one way the program writes a file. The bytes go to a hidden temporary file in the target's
 // folder, which Commit renames to the final name once it is complete, so that the final name
@@ -96,6 +113,8 @@ class TOutputFile {
 
   // The final path, as given.
   const std::string& Path() const { return path_; }
+  // The claim this exclusive output took over, if it did.
+  const std::optional<TTakeOver>& TakenOver() const { return takenOver_; }
 
  private:
   // The system's parts of Close and Commit.
@@ -106,10 +125,21 @@ class TOutputFile {
   void CloseAndRename();
   // Makes and registers a hidden temporary name with create(name), which returns a descriptor.
   void CreateTemporary(const std::function<int(const std::string&)>& create);
+  // The folder and the hidden start of the temporary names: "folder/.name.".
+  std::string TemporaryStem() const;
+  // Before any output: removes the folder's temporaries of ended runs, once a process and folder.
+  void RemoveEndedTemporariesOnce() const;
+  // Makes and registers the claim of an exclusive output with make(name, text), which creates
+  // the file only where none exists and writes text into it (0, or -1 with errno set); takes over
+  // a claim whose owner ended.
+  void TakeClaim(const std::function<int(const std::string&, const std::string&)>& make);
+  void ReleaseClaim();
   // Links the unnamed file to its final name; false where a file took that name meanwhile that
   // may be replaced.
   bool LinkToTarget();
   void NameUnnamed();
+  // Windows: opens the output the way the final path needs.
+  void Open();
   // POSIX: opens a file without a name in the target's folder; false where it cannot.
   bool OpenUnnamed(unsigned mode);
   // POSIX: opens the output the way what has the final path by now needs.
@@ -126,6 +156,8 @@ class TOutputFile {
   std::string path_;
   std::string target_;     // path_ with symbolic links followed, for a regular file
   std::string temporary_;  // registered while it exists; empty when the target is written directly
+  std::string claim_;      // an exclusive output's claim, registered while it exists
+  std::optional<TTakeOver> takenOver_;
   TOutputOptions options_;
   int fd_ = -1;
   bool unnamed_ = false;        // fd_ is a file without a name in the target's folder

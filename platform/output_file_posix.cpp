@@ -56,6 +56,18 @@ int KeepOwnerAndMode(int fd, const struct stat& existing) {
   return ::fchmod(fd, existing.st_mode & 07777) == 0 ? 0 : errno;
 }
 
+// Creates the claim name only where no file has that name, holding text; 0, or -1 with errno set.
+int MakeClaim(const std::string& name, const std::string& text) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  int error = WriteAll(fd, text.data(), text.size()) ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) return 0;
+  ::unlink(name.c_str());
+  errno = error;
+  return -1;
+}
+
 }  // namespace
 
 std::string FollowLinks(const std::string& path) {
@@ -73,13 +85,19 @@ std::string FollowLinks(const std::string& path) {
 
 TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
     : path_(path), options_(options) {
+  if (!options_.Exclusive) RemoveEndedTemporariesOnce();
   if (options_.LookUpNameAtCommit && options_.Replace == TOutputReplace::Allowed &&
       !options_.Exclusive && OpenUnnamed(0666)) {
     target_ = path_;
     nameUnchecked_ = true;
     return;
   }
-  OpenLookedUp();
+  try {
+    OpenLookedUp();
+  } catch (...) {
+    Discard();
+    throw;
+  }
 }
 
 bool TOutputFile::OpenUnnamed(unsigned mode) {
@@ -108,17 +126,17 @@ void TOutputFile::OpenLookedUp() {
   target_ = isLink ? FollowLinks(path_) : path_;
   // The kernel applies the umask to a new file's bits; an existing file's are copied below.
   const mode_t mode = exists ? existing.st_mode & 0777 : 0666;
+  if (options_.Exclusive) {
+    TakeClaim(MakeClaim);
+    // It looks once it holds the claim, so that a rival that just committed is seen.
+    if (keep && IsEntry(path_)) throw EOutputExists(path_, false);
+  }
   // A file system without unnamed files takes a named one.
-  if (!exists && !options_.Exclusive && OpenUnnamed(mode)) return;
+  if (!exists && OpenUnnamed(mode)) return;
   // Readable for a commit that copies it into the existing file.
   CreateTemporary([&](const std::string& name) {
     return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   });
-  // An exclusive output looks once it holds its name, so that a rival that just committed is seen.
-  if (keep && options_.Exclusive && IsEntry(path_)) {
-    Discard();
-    throw EOutputExists(path_, false);
-  }
   if (!exists) return;
   if (const int error = KeepOwnerAndMode(fd_, existing); error != 0) {
     Discard();
@@ -240,6 +258,7 @@ void TOutputFile::CommitFile() {
 }
 
 void TOutputFile::Discard() {
+  ReleaseClaim();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   unnamed_ = false;

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/folder_of.h"
 #include "platform/output_file.h"
 #include "platform/system_error.h"
@@ -71,6 +72,18 @@ int CopyAll(HANDLE from, HANDLE to) {
   }
 }
 
+// Creates the claim name only where no file has that name, holding text; 0, or -1 with errno set.
+int MakeClaim(const std::string& name, const std::string& text) {
+  const int fd = CreateUnsharedFile(name);
+  if (fd < 0) return -1;
+  int error = WriteAll(fd, text.data(), text.size()) ? 0 : errno;
+  if (::_close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) return 0;
+  ::DeleteFileW(WideOf(name).c_str());
+  errno = error;
+  return -1;
+}
+
 bool Exists(const std::string& path) {
   return ::GetFileAttributesW(WideOf(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -87,6 +100,16 @@ std::string FollowLinks(const std::string& path) { return path; }
 
 TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
     : path_(path), options_(options) {
+  if (!options_.Exclusive) RemoveEndedTemporariesOnce();
+  try {
+    Open();
+  } catch (...) {
+    Discard();
+    throw;
+  }
+}
+
+void TOutputFile::Open() {
   const bool keep = options_.Replace == TOutputReplace::Never;
   const std::wstring wide = WideOf(path_);
   const bool device = IsDevice(wide);
@@ -101,12 +124,12 @@ TOutputFile::TOutputFile(const std::string& path, TOutputOptions options)
     throw Exception(FileErrorText(TFileAction::Create, path_,
                                   InMessageLanguage("文件是只读的", "the file is read-only")));
   target_ = FollowLinks(path_);
-  CreateTemporary([](const std::string& name) { return CreateUnsharedFile(name); });
-  // An exclusive output looks once it holds its name, so that a rival that just committed is seen.
-  if (keep && options_.Exclusive && Exists(path_)) {
-    Discard();
-    throw EOutputExists(path_, false);
+  if (options_.Exclusive) {
+    TakeClaim(MakeClaim);
+    // It looks once it holds the claim, so that a rival that just committed is seen.
+    if (keep && Exists(path_)) throw EOutputExists(path_, false);
   }
+  CreateTemporary([](const std::string& name) { return CreateUnsharedFile(name); });
 }
 
 void TOutputFile::CloseFile() {
@@ -162,6 +185,7 @@ bool TOutputFile::CopyIntoExisting() {
 }
 
 void TOutputFile::Discard() {
+  ReleaseClaim();
   if (fd_ >= 0) ::_close(fd_);
   fd_ = -1;
   closed_ = false;

@@ -86,14 +86,24 @@ std::vector<std::unique_ptr<TOutputFile>> WriteImages(
   return files;
 }
 
-// Unpacks document into folder. Every file is written under a hidden name first; the manifest's
-// is taken exclusively at the start, which claims the folder against a second unpack. Only when
+// The note of an unpack that took over the claim of one that ended.
+std::string TakeOverNote(const TOutputFile& manifest) {
+  const TTakeOver& takeOver = *manifest.TakenOver();
+  return "the claim on \"" + manifest.Path() + "\" of process " +
+         std::to_string(takeOver.Owner.Id) + ", which no longer runs, was taken over, and " +
+         std::to_string(takeOver.Removed) + " hidden temporary files of ended runs removed";
+}
+
+// Unpacks document into folder; notes gets a line for a claim taken over. Every file is written
+// under a hidden name first; the manifest's is exclusive, which claims the folder against a
+// second unpack from the start (an ended unpack's claim is taken over). Only when
 // all are complete does the commit begin: the earlier manifest out of the way, the new images
 // renamed into place, the earlier unpack's other images removed, the manifest last. A failure
 // before the commit leaves the folder as it was; a signal inside it lets it end; a failure or a
 // kill inside it leaves no manifest, so that pack refuses the folder rather than take a mix.
 void UnpackInto(const fs::path& folder, const TWasFile& document, const TManifest& manifest,
-                bool force, const TFileParts& parts, TMemoryBudget& budget) {
+                bool force, const TFileParts& parts, TMemoryBudget& budget,
+                std::vector<std::string>& notes) {
   const fs::path manifestPath = folder / kManifestName;
   const TOutputReplace replace = force ? TOutputReplace::Allowed : TOutputReplace::Never;
   std::unique_ptr<TOutputFile> manifestFile;
@@ -104,6 +114,7 @@ void UnpackInto(const fs::path& folder, const TWasFile& document, const TManifes
     throw Exception("\"" + TextOf(folder) + "\" holds an unpacked sprite (" + kManifestName +
                     "); give --force to replace it");
   }
+  if (manifestFile->TakenOver()) notes.push_back(TakeOverNote(*manifestFile));
   std::optional<TManifest> earlier;
   if (force && FileExists(TextOf(manifestPath))) earlier = ReadManifestFile(TextOf(manifestPath));
   std::vector<std::unique_ptr<TOutputFile>> images =
@@ -144,14 +155,15 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
   ApplyJobs(args, context);
 
   std::vector<std::string> strays;
-  std::optional<std::string> note;
+  std::vector<std::string> notes;
   const int status = ProcessFileParts(
       {{path, path, ""}}, context, [&](std::size_t, std::string&, const TFileParts& parts) {
         TWasFile document;
         LoadSprite(document, path);
         TMemoryBudget budget(WorkerBudgetBytes());
         budget.Hold(SpriteBytes(document));
-        note = OneAtATimeNote(budget, SpriteBytes(document), "the sprite");
+        if (const auto note = OneAtATimeNote(budget, SpriteBytes(document), "the sprite"))
+          notes.push_back(*note);
         const TManifest manifest =
             ManifestOf(document, ImageBaseName(TextOf(PathOf(path).filename())));
         const fs::path made = FirstMissingFolder(folder);
@@ -161,14 +173,15 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
           throw Exception("cannot create the folder \"" + TextOf(folder) +
                           "\": " + SystemErrorText(error));
         try {
-          UnpackInto(folder, document, manifest, force, parts, budget);
+          UnpackInto(folder, document, manifest, force, parts, budget, notes);
         } catch (...) {
           RemoveMadeFolders(folder, made);
           throw;
         }
         strays = StrayPngFiles(folder, manifest);
       });
-  if (note) context.Err << "wastool: note: " << path << ": " << *note << '\n';
+  for (const std::string& note : notes)
+    context.Err << "wastool: note: " << path << ": " << note << '\n';
   for (const std::string& stray : strays)
     context.Err << "wastool: warning: \"" << TextOf(folder / PathOf(stray))
                 << "\" is not named by the manifest; pack refuses the folder while it is there\n";
@@ -188,6 +201,7 @@ const TCommand kUnpackCommand{
     "each image's key point and rectangle. Edit the PNG files, then 'wastool pack DIR -o OUT'\n"
     "makes a sprite file again. Every file is written under a hidden name and takes its own\n"
     "only once all are complete, the manifest last, so an unpack that fails or is\n"
-    "interrupted leaves DIR as it was; two unpacks into one folder at once are refused.\n"
+    "interrupted leaves DIR as it was; two unpacks into one folder at once are refused, and\n"
+    "the claim of one that was killed is taken over, with its hidden files removed.\n"
     "Other PNG files in DIR, which pack would refuse, are named in a warning.\n",
     "", RunUnpack};

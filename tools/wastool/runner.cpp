@@ -39,6 +39,14 @@ std::string CurrentErrorMessage() {
     return "\"" + error.Path() + (error.Meanwhile() ? "\" appeared meanwhile" : "\" exists") +
            "; give --force to replace it";
   } catch (const EOutputBusy& error) {
+    const std::optional<TProcessOwner>& owner = error.Owner();
+    if (owner && !OnThisHost(*owner))
+      return "\"" + error.Path() + "\" is claimed by process " + std::to_string(owner->Id) +
+             " on the host \"" + owner->Host + "\"; if no run there writes it, remove \"" +
+             error.Temporary() + "\"";
+    if (owner)
+      return "\"" + error.Path() + "\" is being written by another run (process " +
+             std::to_string(owner->Id) + ")";
     return "\"" + error.Path() +
            "\" is being written by another run (or one that was killed left \"" +
            error.Temporary() + "\", to be removed then)";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exchange/json.h"
+#include "platform/process_owner.h"
 #include "platform/stop_points.h"
 #include "platform/temporary_files.h"
 #include "platform/testing/child_process.h"
@@ -132,6 +133,98 @@ TEST_F(TStoppedRunTest, APagedSheetStoppedInItsCommitLeavesAtMostOnePageOfMixedF
   EXPECT_EQ(StoppedRun(sheet("400"), {.Ending = "", .Count = 1}), 128 + kInterrupt);
   EXPECT_EQ(MismatchedPages(out, "ring_12"), 0);
   EXPECT_EQ(Entries(out), threePages);
+}
+
+TEST_F(TStoppedRunTest, AKilledUnpacksClaimIsTakenOverWithItsTemporariesForceOrNot) {
+  SKIP_WITHOUT(ChildProcesses);
+  const std::string sprite = WriteSprite(temp_.Path("hero.was"), FramesSource(6));
+  ASSERT_EQ(RunTool({"unpack", "--out", temp_.Path("whole"), sprite}).Status, kExitOk);
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "--force" : "without --force");
+    const std::string folder = temp_.Path(force ? "forced" : "plain");
+    std::vector<std::string> args = {"unpack", "-j", "1", "--out", folder, sprite};
+    if (force) args.push_back("--force");
+    // Killed once its third image is complete under its temporary name.
+    const TStopPlan third{TStopPoint::FileClosed, ".png", 3, kKill};
+    ASSERT_EQ(StoppedRun(args, third), 128 + kKill);
+    const std::string claim = folder + "/.manifest.json.writing";
+    const std::optional<TProcessOwner> owner = OwnerOfLine(ReadText(claim));
+    ASSERT_TRUE(owner);
+    EXPECT_TRUE(OwnerGone(*owner));
+    const std::vector<std::string> left = Entries(folder);
+    EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                            [](const std::string& name) { return name.starts_with(".hero"); }),
+              3);
+
+    const TRunResult run = RunTool(args);
+    EXPECT_EQ(run.Status, kExitOk);
+    EXPECT_EQ(run.Err, "wastool: note: " + sprite + ": the claim on \"" + folder +
+                           "/manifest.json\" of process " + std::to_string(owner->Id) +
+                           ", which no longer runs, was taken over, and 3 hidden temporary files "
+                           "of ended runs removed\n");
+    EXPECT_EQ(Entries(folder), Entries(temp_.Path("whole")));
+  }
+}
+
+TEST_F(TStoppedRunTest, AClaimOfALiveRunOrOfAnotherHostIsNeverTakenOver) {
+  const std::string sprite = WriteSprite(temp_.Path("hero.was"), FramesSource(1));
+  const std::string folder = temp_.Path("out");
+  const std::string manifest = temp_.Path("out/manifest.json");
+  const std::string claim = temp_.Path("out/.manifest.json.writing");
+  const TProcessOwner here = ThisProcess();
+  const TProcessOwner elsewhere{1, 1, "", "elsewhere.example"};
+  const struct {
+    const char* Name;
+    TProcessOwner Owner;
+    std::string Err;
+  } kCases[] = {
+      {"a live run", here,
+       "\"" + manifest + "\" is being written by another run (process " + std::to_string(here.Id) +
+           ")"},
+      {"another host", elsewhere,
+       "\"" + manifest +
+           "\" is claimed by process 1 on the host \"elsewhere.example\"; if no run "
+           "there writes it, remove \"" +
+           claim + "\""},
+  };
+  for (const auto& c : kCases) {
+    for (const bool force : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (force ? " --force" : ""));
+      WriteText(claim, OwnerLine(c.Owner));
+      std::vector<std::string> args = {"unpack", "--out", folder, sprite};
+      if (force) args.push_back("--force");
+      const TRunResult run = RunTool(args);
+      EXPECT_EQ(run.Status, kExitFailure);
+      EXPECT_EQ(run.Err, sprite + ": " + c.Err + "\n");
+      EXPECT_EQ(Entries(folder), std::vector<std::string>{".manifest.json.writing"});
+      EXPECT_EQ(ReadText(claim), OwnerLine(c.Owner));
+    }
+  }
+}
+
+TEST_F(TStoppedRunTest, AKilledRunsTemporariesGoWithTheNextRunIntoTheirFolder) {
+  SKIP_WITHOUT(ChildProcesses);
+  const std::string sprite = WriteSprite(temp_.Path("hero.was"), FramesSource(6));
+  const std::string other = WriteSprite(temp_.Path("orc.was"), FramesSource(1));
+  const std::string folder = temp_.Path("out");
+  // Killed once the sheet is complete under its temporary name.
+  const TStopPlan sheetClosed{TStopPoint::FileClosed, "hero.png", 1, kKill};
+  ASSERT_EQ(StoppedRun({"png", "--sheet", "--out", folder, sprite}, sheetClosed), 128 + kKill);
+  const std::vector<std::string> killed = Entries(folder);
+  ASSERT_EQ(killed.size(), 1u);
+  EXPECT_TRUE(killed.front().starts_with(".hero.png.")) << killed.front();
+  // What is no temporary of an ended run of this host stays.
+  const std::vector<std::string> kept = {
+      ".hero0009.png." + OwnerToken(ThisProcess()) + ".AbCd12",
+      ".hero0009.png." + OwnerToken({1, 1, "", "elsewhere.example"}) + ".AbCd12", ".notes.txt",
+      ".hero0009.png.1-1.AbCd12"};
+  for (const std::string& name : kept) WriteText(folder + "/" + name, "mine");
+
+  ASSERT_EQ(RunTool({"png", "--out", folder, other}).Status, kExitOk);
+  std::vector<std::string> expected = kept;
+  expected.push_back("orc0000.png");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(folder), expected);
 }
 
 }  // namespace
