@@ -148,6 +148,20 @@ TEST_F(TBadInputTest, EveryFaultNamesTheFileAndFieldAndNothingIsWritten) {
   }
 }
 
+TEST_F(TBadInputTest, UnpackForceOverABrokenManifestNamesItsFaultAndLeavesTheFolder) {
+  const std::string manifest = folder_ + "/manifest.json";
+  const std::string unpacked = ReadText(manifest);
+  for (const TManifestFault& fault : ManifestFaults()) {
+    SCOPED_TRACE(fault.Name);
+    WriteText(manifest, fault.Break(unpacked));
+    const TRunResult run = RunTool({"unpack", "--force", "--out", folder_, input_});
+    EXPECT_EQ(run.Status, kExitFailure);
+    EXPECT_EQ(run.Err, input_ + ": " + ReaderMessage(manifest) + "\n");
+    EXPECT_FALSE(fs::exists(folder_ + "/.manifest.json.writing"));
+    EXPECT_EQ(ReadText(manifest), fault.Break(unpacked));
+  }
+}
+
 TEST_F(TBadInputTest, FramesThatDoNotFitTheGridAreRefused) {
   WritePng(temp_.Path("a.png"), TRaster32(4, 4));
   WritePng(temp_.Path("b.png"), TRaster32(4, 5));
