@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "tools/wastool/command_support.h"
 #include "tools/wastool/progress.h"
 #include "tools/wastool/runner.h"
+#include "tools/wastool/testing/wastool_test_support.h"
 
 namespace {
 
@@ -27,6 +29,25 @@ TEST(TProcessFilePartsTest, ASingleFilesBarCountsItsParts) {
     EXPECT_EQ(partJobs, 4 / files);
     EXPECT_EQ(err.str().find("3/15") != std::string::npos, files == 1) << err.str();
   }
+}
+
+TEST(TRunHoldsTest, ASpriteHoldsItsBytesAndCellsAndOneBeyondTheBudgetIsNoted) {
+  TTempFolder temp;
+  TWasFile document;
+  LoadSprite(document,
+             wastool_test::WriteSprite(temp.Path("hero.was"), wastool_test::SampleSource()));
+  uint64_t cells = 0;
+  for (const TWasImage& image : document.GetImages())
+    cells += static_cast<uint64_t>(image.Width) * image.Height;
+  ASSERT_GT(cells, 0u);
+  EXPECT_EQ(SpriteBytes(document), document.GetBody().size() + 2 * cells);
+
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  const TMemoryBudget budget(100 * kMiB);
+  EXPECT_EQ(OneAtATimeNote(budget, 100 * kMiB, "the sprite"), std::nullopt);
+  EXPECT_EQ(OneAtATimeNote(budget, 100 * kMiB + 1, "the sprite"),
+            "the sprite holds 101 MiB, more than the 100 MiB of the memory budget: one image at a "
+            "time");
 }
 
 TEST(TProgressBarTest, DrawsInPlaceOnlyOnATerminalForMoreThanOneFile) {
