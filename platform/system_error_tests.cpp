@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/testing/error_message.h"
+#include "platform/testing/system_codes.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(SystemErrorText, NamesCommonCausesInTheMessageLanguageAndOthersWithTheSyste
 TEST(SystemErrorText, TheStandardLibrarysFileErrorsAreWordedAsTheSystemCallsAre) {
   // What std::filesystem reports for a folder made or a file removed on a read-only disk.
   const std::error_code kCodes[] = {std::make_error_code(std::errc::read_only_file_system),
-                                    std::error_code(EROFS, std::system_category())};
+                                    ReadOnlyDiskSystemError()};
   SetMessageLanguage(TMessageLanguage::English);
   for (const std::error_code& code : kCodes) {
     SCOPED_TRACE(code.category().name());
