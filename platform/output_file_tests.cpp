@@ -332,7 +332,17 @@ TEST_F(OutputFileTest, AnExclusiveOutputRefusesASecondWriterUntilItIsDone) {
   const TOutputOptions exclusive{.Exclusive = true};
   {
     TOutputFile first(Path("manifest.json"), exclusive);
-    EXPECT_EQ(Entries(), std::vector<std::string>{".manifest.json.writing"});
+    // The claim, and where a new file cannot be without a name, the writer's hidden temporary.
+    std::vector<std::string> writing = Entries();
+    const auto claim = std::find(writing.begin(), writing.end(), ".manifest.json.writing");
+    ASSERT_NE(claim, writing.end());
+    writing.erase(claim);
+    if (WhyLacking(TSystemFeature::UnnamedFiles) == nullptr) {
+      EXPECT_EQ(writing, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(writing.size(), 1u);
+      EXPECT_TRUE(writing[0].starts_with(".manifest.json.")) << writing[0];
+    }
     try {
       TOutputFile second(Path("manifest.json"), exclusive);
       ADD_FAILURE() << "not refused";
