@@ -111,7 +111,10 @@ TEST_F(WindowsOutputsTest, AFullDiskFailsEveryOutputAndLeavesWhatWasThere) {
       {"png into a folder",
        {"png", "--out", disk.Path("png"), here},
        disk.Path("png\\hero0000.png")},
-      {"unpack", {"unpack", "--out", disk.Path("unpacked"), here}, disk.Path("unpacked\\hero")},
+      // The manifest's claim, which holds its owner, is the first file unpack writes.
+      {"unpack",
+       {"unpack", "--out", disk.Path("unpacked"), here},
+       disk.Path("unpacked\\manifest.json")},
       {"a recolour replacing a file",
        {"recolor", "--force", "--preset", preset, "-o", old, here},
        old},
