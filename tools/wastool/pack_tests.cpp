@@ -149,7 +149,7 @@ TEST_F(TBadInputTest, EveryFaultNamesTheFileAndFieldAndNothingIsWritten) {
 }
 
 TEST_F(TBadInputTest, UnpackForceOverABrokenManifestNamesItsFaultAndLeavesTheFolder) {
-  const std::string manifest = folder_ + "/manifest.json";
+  const std::string manifest = NativePath(folder_ + "/manifest.json");
   const std::string unpacked = ReadText(manifest);
   for (const TManifestFault& fault : ManifestFaults()) {
     SCOPED_TRACE(fault.Name);
