@@ -117,15 +117,18 @@ TEST_F(TStoppedRunTest, APagedSheetStoppedInItsCommitLeavesAtMostOnePageOfMixedF
                                     "--out", out,       ring};
   };
   const std::vector<std::string> threePages = {"ring_12-0.json", "ring_12-0.png",  "ring_12-1.json",
-                                               "ring_12-1.png",  "ring_12-2.json", "ring_12-2.png"};
-  // The 3 pages' 6 files commit page by page: a kill after an image leaves that page mixed.
-  for (int committed = 1; committed <= 6; ++committed) {
+                                               "ring_12-1.png",  "ring_12-2.json", "ring_12-2.png",
+                                               "ring_12.json"};
+  // The 3 pages' 6 files commit page by page, the multi-page data file gone before the first and
+  // back after the last: a kill after an image leaves that page mixed, and no multi-page file.
+  for (int committed = 1; committed <= 7; ++committed) {
     SCOPED_TRACE("killed after commit " + std::to_string(committed));
     fs::remove_all(out);
     ASSERT_EQ(RunTool(sheet("188")).Status, kExitOk);
     EXPECT_EQ(StoppedRun(sheet("400"), {.Ending = "", .Count = committed, .Signal = kKill}),
               128 + kKill);
-    EXPECT_EQ(MismatchedPages(out, "ring_12"), committed % 2);
+    EXPECT_EQ(MismatchedPages(out, "ring_12"), committed < 7 ? committed % 2 : 0);
+    EXPECT_EQ(fs::exists(out + "/ring_12.json"), committed == 7);
   }
   // A signal lets the commit end, the earlier pages beyond the new ones removed.
   fs::remove_all(out);
