@@ -2,9 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
-#include <QCoreApplication>
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -12,6 +9,8 @@
 #include <QLocale>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+
+#include "ui/file_type_names.h"
 
 namespace {
 
@@ -36,21 +35,6 @@ class TDetailsInUiLocale : public QStyledItemDelegate {
       option->text = locale.formattedDataSize(files->size(index));
     else if (index.column() == kDateColumn)
       option->text = locale.toString(files->lastModified(index), QLocale::ShortFormat);
-  }
-};
-
-// Names the types in the dialog's type column as Qt names them on every system but Windows,
-// where it calls a folder "File Folder" after Explorer: one set of names, translated alike.
-// A child of the dialog, made after the dialog's file model, so deleted after it.
-class TFileTypeNames : public QObject, public QFileIconProvider {
- public:
-  using QObject::QObject;
-
-  QString type(const QFileInfo& info) const override {
-    if (info.isDir() && !info.isRoot())
-      return QCoreApplication::translate("QAbstractFileIconProvider", "Folder",
-                                         "All other platforms");
-    return QFileIconProvider::type(info);
   }
 };
 

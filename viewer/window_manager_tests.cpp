@@ -25,7 +25,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "palette/WDialog.h"
 #include "palette/input.h"
@@ -485,9 +487,19 @@ TEST_F(WindowManagerTest, FullPathsTypedInABurstAlwaysOpenAndSave) {
 
 // Every text the open and save dialogs show is Chinese, whatever the system's locale: the type of
 // a folder, a file's size and date in the form of Chinese (China), and no word in Latin letters
-// but in names, paths and filters.
+// but in names, paths and filters; among the types, those of a sprite (unknown to a system
+// without the package), a text file and an empty file.
 TEST_F(WindowManagerTest, FileDialogsShowTheirTextsInChinese) {
   ASSERT_TRUE(QDir(folder_.path()).mkdir("frames"));
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } files[] = {{"notes.txt", "frames 0-7\n"}, {"empty", ""}};
+  for (const auto& f : files) {
+    QFile file(QDir(folder_.path()).filePath(f.Name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(f.Bytes);
+  }
   const QFileInfo sprite(QString::fromStdString(WriteSprite("hero.was", 1, 2)));
   MyGlobal->OpenFile(sprite.filePath().toStdString());
   const QLocale china(QLocale::Chinese, QLocale::China);
@@ -504,7 +516,12 @@ TEST_F(WindowManagerTest, FileDialogsShowTheirTextsInChinese) {
       };
       // Qt's file model fills in the details from a thread of its own.
       EXPECT_TRUE(QTest::qWaitFor(
-          [&] { return !cell("frames", 2).isEmpty() && !cell("hero.was", 3).isEmpty(); }, kWaitMs));
+          [&] {
+            return !cell("frames", 2).isEmpty() && !cell("hero.was", 3).isEmpty() &&
+                   std::all_of(std::begin(files), std::end(files),
+                               [&](const auto& f) { return !cell(f.Name, 2).isEmpty(); });
+          },
+          kWaitMs));
       EXPECT_EQ(cell("frames", 2), QStringLiteral("文件夹"));
       EXPECT_EQ(cell("hero.was", 1), china.formattedDataSize(sprite.size()));
       EXPECT_EQ(cell("hero.was", 3), china.toString(sprite.lastModified(), QLocale::ShortFormat));
