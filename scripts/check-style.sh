@@ -4,7 +4,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# Debian 12's clang-format: another version lays some lines out differently.
+# Debian 12's clang-format: another version lays some lines out differently. Debian 13 has no
+# clang-format of that version; there the C++ format is not checked.
 pinned=clang-format-14
 status=0
 
@@ -21,6 +22,7 @@ if command -v "$pinned" >/dev/null; then
       { echo "not formatted: $file (run $pinned -i $file)" >&2; status=1; }
   done
 else
-  echo "The C++ format check skips: $pinned (Debian 12's clang-format) is not installed."
+  echo "The C++ format check skips: $pinned (Debian 12's clang-format; Debian 13 has none)" \
+    "is not installed."
 fi
 exit "$status"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fetches Debian 12 source packages and unpacks them into DEST, from this machine's Debian 12
-# mirror (scripts/debian-mirror.sh), and prints each unpacked source folder on one line.
+# Fetches Debian 12 source packages and unpacks them into DEST, from the Debian archive of this
+# machine's own release (scripts/debian-mirror.sh; an archive holds both Debian 12 and 13), and
+# prints each unpacked source folder on one line.
 #   scripts/debian-source.sh DEST PACKAGE...
 # apt runs with a configuration of its own in DEST/.apt: its sources list (deb-src lines for
 # bookworm and bookworm-updates, signed by Debian's archive keyring), lists, cache and no
@@ -32,7 +33,7 @@ if [ ${#needed[@]} -ne 0 ]; then
 fi
 
 mirror=$("$scripts/debian-mirror.sh")
-[ -n "$mirror" ] || fail "this machine's apt sources name no Debian 12 (bookworm) mirror"
+[ -n "$mirror" ] || fail "this machine's apt sources name no Debian archive of its release"
 
 mkdir -p "$dest"
 dest=$(realpath "$dest")

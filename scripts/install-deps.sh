@@ -5,6 +5,7 @@
 #   scripts/install-deps.sh [all]      that, and the tests, checks and fuzzing (scripts/test.sh)
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/install-missing.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/debian-release.sh"
 
 # The compiler and build tools, the libraries, the guide's renderer, the icon's, and what the
 # Chinese interface shows its texts with.
@@ -25,10 +26,12 @@ tests=(
   desktop-file-utils appstream shared-mime-info xdg-utils man-db bash-completion
   debootstrap libglib2.0-bin strace
   optipng pngquant
-  clang libclang-rt-14-dev
-  shellcheck clang-format-14 python3
+  clang libclang-rt-dev
+  shellcheck python3
   chromium
 )
+# The names that differ between Debian 12 and 13.
+mapfile -t -O ${#tests[@]} tests < <(release_packages)
 # The engine tests run on any Node 18 or later; Debian's npm conflicts with a Node installed
 # from elsewhere, so these come from Debian only where the machine has none.
 command -v node >/dev/null || tests+=(nodejs)
