@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs scripts/debian-mirror.sh against fixture apt sources, through apt's own options, so that
-# no source of this machine is read. Each case is a folder with an optional sources.list, the
-# files of its sources.list.d and the answer wanted ("" for none).
+# Runs scripts/debian-mirror.sh against fixture apt sources, through apt's own options, and a
+# fixture os-release, so that nothing of this machine is read. Each case is a folder with an
+# optional sources.list, the files of its sources.list.d, the machine's release (bookworm unless
+# named) and the answer wanted ("" for none).
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/report-errors.sh"
 lookup=$(dirname "${BASH_SOURCE[0]}")/../debian-mirror.sh
 work=$(mktemp -d)
@@ -15,13 +16,15 @@ deb822() {  # URI SUITES [TYPES [COMPONENTS [EXTRA FIELD]]]
 }
 
 # A case's fixture is made in $case_dir, then check NAME WANTED runs the lookup on it.
-new_case() {
+new_case() {  # NAME [RELEASE CODENAME, "" for none]
   case_dir=$work/$1
   mkdir -p "$case_dir/sources.list.d" "$case_dir/lists"
+  printf 'ID=debian\nVERSION_CODENAME=%s\n' "${2-bookworm}" >"$case_dir/os-release"
 }
 check() {
   local name=$1 wanted=$2 got status=0
-  got=$("$lookup" -o "Dir::Etc::SourceList=$work/$name/sources.list" \
+  got=$(VISTEL_OS_RELEASE=$work/$name/os-release "$lookup" \
+    -o "Dir::Etc::SourceList=$work/$name/sources.list" \
     -o "Dir::Etc::SourceParts=$work/$name/sources.list.d" \
     -o "Dir::State::Lists=$work/$name/lists" 2>"$work/$name.err") || status=$?
   if [ "$status" -ne 0 ] || [ "$got" != "$wanted" ] || [ -s "$work/$name.err" ]; then
@@ -97,11 +100,29 @@ check after-cdrom http://net.example.org/debian
 new_case no-sources
 check no-sources ""
 
+# On Debian 13 the machine's release is trixie, in either layout.
+new_case trixie-one-line trixie
+cat >"$case_dir/sources.list" <<'LIST'
+deb http://old.example.org/debian bookworm main
+deb http://new.example.org/debian trixie main
+LIST
+check trixie-one-line http://new.example.org/debian
+
+new_case trixie-deb822 trixie
+deb822 http://old.example.org/debian "bookworm bookworm-updates" >"$case_dir/sources.list.d/a.sources"
+deb822 http://new.example.org/debian "trixie trixie-updates" >"$case_dir/sources.list.d/debian.sources"
+check trixie-deb822 http://new.example.org/debian
+
+# A release without a codename (Debian's unstable) names no mirror.
+new_case no-codename ""
+echo 'deb http://one.example.org/debian bookworm main' >"$case_dir/sources.list"
+check no-codename ""
+
 # A source apt cannot read is an error with apt's reason, not an empty answer.
 new_case malformed
 echo 'deb http://broken.example.org/debian bookworm' >"$case_dir/sources.list"
 status=0
-"$lookup" -o "Dir::Etc::SourceList=$case_dir/sources.list" \
+VISTEL_OS_RELEASE=$case_dir/os-release "$lookup" -o "Dir::Etc::SourceList=$case_dir/sources.list" \
   -o "Dir::Etc::SourceParts=$case_dir/sources.list.d" >/dev/null 2>"$work/malformed.err" ||
   status=$?
 if [ "$status" -ne 0 ] && grep -q 'Malformed entry 1' "$work/malformed.err"; then
@@ -111,36 +132,46 @@ else
   failures=$((failures + 1))
 fi
 
-# The scripts that use the lookup, on a machine without a bookworm mirror (apt reads the fixture
-# configuration named by APT_CONFIG). check-package.sh skips with one line and no failure; as
-# root with debootstrap at hand the reason given must be the missing mirror.
-new_case no-mirror-package-check
+# The scripts that use the lookup, on a machine without a mirror of its own release (apt reads
+# the fixture configuration named by APT_CONFIG): check-package.sh skips with one line and no
+# failure; as root with debootstrap at hand the reason given must be the
+# missing mirror.
+new_case no-mirror
 cat >"$case_dir/apt.conf" <<CONF
 Dir::Etc::SourceList "$case_dir/sources.list";
 Dir::Etc::SourceParts "$case_dir/sources.list.d";
 CONF
 echo 'deb http://old.example.org/debian bullseye main' >"$case_dir/sources.list"
-status=0
-APT_CONFIG=$case_dir/apt.conf "$(dirname "$lookup")/check-package.sh" "$case_dir" \
-  >"$work/package.out" 2>&1 || status=$?
-reason="skipped, no throwaway Debian 12 root: "
-if [ "$(id -u)" -eq 0 ] && command -v debootstrap >/dev/null; then
-  reason+="this machine has no bookworm package source"
-fi
-if [ "$status" -eq 0 ] && [ "$(wc -l <"$work/package.out")" -eq 1 ] &&
-  grep -q "^check-package: $reason" "$work/package.out"; then
-  echo "ok   no-mirror-package-check"
-else
-  echo "FAIL no-mirror-package-check: status $status, $(cat "$work/package.out")"
-  failures=$((failures + 1))
-fi
+can_make_roots=
+if [ "$(id -u)" -eq 0 ] && command -v debootstrap >/dev/null; then can_make_roots=yes; fi
+skips_in_one_line() {  # NAME LINE COMMAND...
+  local name=$1 line=$2 status=0
+  shift 2
+  APT_CONFIG=$case_dir/apt.conf "$@" >"$work/$name.out" 2>&1 || status=$?
+  if [ "$status" -eq 0 ] && [ "$(wc -l <"$work/$name.out")" -eq 1 ] &&
+    grep -qF "$line" "$work/$name.out"; then
+    echo "ok   $name"
+  else
+    echo "FAIL $name: status $status, $(cat "$work/$name.out")"
+    failures=$((failures + 1))
+  fi
+}
+scripts=$(dirname "$lookup")
+for release in bookworm trixie; do
+  printf 'ID=debian\nVERSION_CODENAME=%s\n' "$release" >"$case_dir/os-release"
+  reason=${can_make_roots:+"this machine has no $release package source"}
+  VISTEL_OS_RELEASE=$case_dir/os-release skips_in_one_line "no-mirror-package-check-$release" \
+    "check-package: skipped, no throwaway Debian root: $reason" \
+    "$scripts/check-package.sh" "$case_dir"
+done
 
 # debian-source.sh fails, saying why, and fetches nothing.
 status=0
-APT_CONFIG=$case_dir/apt.conf "$(dirname "$lookup")/debian-source.sh" "$case_dir/sources" zlib \
+VISTEL_OS_RELEASE=$case_dir/os-release APT_CONFIG=$case_dir/apt.conf \
+  "$scripts/debian-source.sh" "$case_dir/sources" zlib \
   >"$work/source.out" 2>&1 || status=$?
 if [ "$status" -ne 0 ] && [ "$(cat "$work/source.out")" = \
-  "debian-source: this machine's apt sources name no Debian 12 (bookworm) mirror" ] &&
+  "debian-source: this machine's apt sources name no Debian archive of its release" ] &&
   [ ! -e "$case_dir/sources" ]; then
   echo "ok   no-mirror-source"
 else
