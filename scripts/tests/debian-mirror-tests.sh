@@ -133,8 +133,8 @@ else
 fi
 
 # The scripts that use the lookup, on a machine without a mirror of its own release (apt reads
-# the fixture configuration named by APT_CONFIG): check-package.sh skips with one line and no
-# failure; as root with debootstrap at hand the reason given must be the
+# the fixture configuration named by APT_CONFIG): check-package.sh and check-debian13.sh skip
+# with one line and no failure; as root with debootstrap at hand the reason given must be the
 # missing mirror.
 new_case no-mirror
 cat >"$case_dir/apt.conf" <<CONF
@@ -164,6 +164,10 @@ for release in bookworm trixie; do
     "check-package: skipped, no throwaway Debian root: $reason" \
     "$scripts/check-package.sh" "$case_dir"
 done
+reason=${can_make_roots:+"this machine has no Debian package source"}
+VISTEL_OS_RELEASE=$case_dir/os-release skips_in_one_line no-mirror-debian13-check \
+  "check-debian13: skipped, no throwaway Debian 13 root: $reason" \
+  "$scripts/check-debian13.sh" "$case_dir/debian13"
 
 # debian-source.sh fails, saying why, and fetches nothing.
 status=0
