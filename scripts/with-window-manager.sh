@@ -2,7 +2,9 @@
 # Runs a command on a display of its own: a virtual X server (Xvfb) on a free display number,
 # with the openbox window manager; both end with the command, whose exit status this returns.
 # The command sees no desktop session: its session bus address names a socket that does not
-# exist, so neither the caller's bus is used nor one started on the fly.
+# exist, so neither the caller's bus is used nor one started on the fly. Qt is told that there is
+# no desktop portal either: Qt 6.8 asks for one over that bus and leaves the call that nothing
+# answers at exit, which LeakSanitizer reports.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 
 work=$(mktemp -d)
@@ -27,7 +29,7 @@ if [ ! -s "$work/display" ]; then
 fi
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY QT_QPA_PLATFORM=xcb
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus" QT_NO_XDG_DESKTOP_PORTAL=1
 openbox --sm-disable 2>"$work/openbox.log" &
 wm=$!
 
