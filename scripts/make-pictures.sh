@@ -75,6 +75,8 @@ for png in "$out"/*.png; do
   status=0
   pngquant --quality=85-100 --skip-if-larger --strip --force --output "$png" -- "$png" || status=$?
   [ "$status" -eq 0 ] || [ "$status" -eq 98 ] || [ "$status" -eq 99 ] || exit "$status"
-  optipng -quiet -o2 -strip all "$png"
+  # -fix: optipng 0.7.8 (Debian 13) reduces a full palette that pngquant wrote and then takes the
+  # transparency of its 256 entries for an error in the input.
+  optipng -quiet -fix -o2 -strip all "$png"
 done
 du -sh "$out"
