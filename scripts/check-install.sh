@@ -60,7 +60,10 @@ for page in vistel wastool; do
     file=$share/man/${language}man1/$page.1.gz
     heading=$([ -z "$language" ] && echo NAME || echo 名称)
     # A UTF-8 locale, as a reader of the Chinese pages has; checked at the usual 80 columns.
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null)
+    # groff 1.23 (Debian 13) also warns of each justified line it cannot stretch, as Chinese
+    # text with few places to break gives: no fault of the page. Rendering is checked below.
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 >/dev/null |
+      grep -v 'cannot adjust line' || true)
     [ -z "$warnings" ] || fail "$language$page.1: $warnings"
     LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null | grep -q "^$heading" ||
       fail "$language$page.1 does not render"
