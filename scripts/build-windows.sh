@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Vistel for 64-bit Windows on Debian 12 with the workflow preset windows: the build, the
-# Windows tests under Wine (CTest), the portable zip and the installer (CPack) in build/windows/.
+# Builds Vistel for 64-bit Windows on Debian 12 (on another release it says so and skips) with
+# the workflow preset windows: the build, the Windows tests under Wine (CTest), the portable zip
+# and the installer (CPack) in build/windows/.
 # Then checks them as a user meets them: the viewer in a real window against the Linux wastool's
 # stages (which it builds), the zip as an extractor that follows the zip format unpacks it, and the
 # installer under Wine. As root it installs the Debian packages it needs.
@@ -8,7 +9,16 @@
 # VISTEL_WINDOWS_JOBS sets the parallel jobs of the build and the tests (all cores by default).
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/install-missing.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/debian-release.sh"
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+# Qt 6.4.2 for Windows is built from Debian 12's sources with the machine's Qt 6.4 as its host
+# tools, whose versions must match.
+release=$(debian_release)
+if [ "$release" != bookworm ]; then
+  echo "build-windows: skipped, the Windows build needs Debian 12 (bookworm), not" \
+    "$(release_title "$release")"
+  exit 0
+fi
 jobs=${VISTEL_WINDOWS_JOBS:-$(nproc)}
 
 packages=(cmake ninja-build pkg-config dpkg-dev debian-archive-keyring mingw-w64

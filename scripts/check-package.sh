@@ -31,7 +31,8 @@ mirror=$(scripts/debian-mirror.sh)
 [ -n "$mirror" ] || skip "this machine has no ${here:-Debian} package source"
 
 echo "-- package"
-(cd "$build" && cpack -G DEB >/dev/null)
+# cpack reads the Chinese preset folders' names as the locale says: UTF-8, whatever the caller has.
+(cd "$build" && LC_ALL=C.UTF-8 cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/vistel_*_"$(dpkg --print-architecture)".deb | head -n 1)  # the one just made
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"

@@ -169,6 +169,13 @@ VISTEL_OS_RELEASE=$case_dir/os-release skips_in_one_line no-mirror-debian13-chec
   "check-debian13: skipped, no throwaway Debian 13 root: $reason" \
   "$scripts/check-debian13.sh" "$case_dir/debian13"
 
+# The Windows build needs Debian 12: on Debian 13 it skips in one line before it installs
+# anything.
+printf 'ID=debian\nVERSION_CODENAME=trixie\n' >"$case_dir/os-release"
+VISTEL_OS_RELEASE=$case_dir/os-release skips_in_one_line windows-build-on-trixie \
+  "build-windows: skipped, the Windows build needs Debian 12 (bookworm), not Debian 13 (trixie)" \
+  bash "$scripts/build-windows.sh"
+
 # debian-source.sh fails, saying why, and fetches nothing.
 status=0
 VISTEL_OS_RELEASE=$case_dir/os-release APT_CONFIG=$case_dir/apt.conf \
