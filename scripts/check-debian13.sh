@@ -10,6 +10,7 @@
 # in one line and skips. The base root and the packages apt fetched are kept in CACHE_DIR and
 # reused; the root the project is built in is made afresh every time.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/throwaway-root.sh"
 cd "$(dirname "$0")/.."
 mkdir -p "${1:-build/debian13}"
 cache=$(realpath "${1:-build/debian13}")
@@ -25,18 +26,6 @@ fail() {
   exit 1
 }
 
-# Nothing of the host may be mounted in the root when it is removed.
-unmount_root() {
-  if mountpoint -q "$root/dev" 2>/dev/null; then umount -R "$root/dev"; fi
-  if mountpoint -q "$root/proc" 2>/dev/null; then umount "$root/proc"; fi
-}
-remove_root() {
-  unmount_root
-  if findmnt -rn -o TARGET | grep -q "^$root"; then
-    fail "$root still has something mounted; not removing it"
-  fi
-  rm -rf "$root"
-}
 
 [ "$(id -u)" -eq 0 ] || skip "making one needs root"
 command -v debootstrap >/dev/null || skip "debootstrap is not installed"

@@ -11,6 +11,7 @@
 # base root and the packages apt fetched are kept in BUILD_DIR/package-root/RELEASE and reused;
 # the root the package goes into is made afresh every time.
 source "$(dirname "${BASH_SOURCE[0]}")/lib/report-errors.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/throwaway-root.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/lib/debian-release.sh"
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/release}")
@@ -194,17 +195,6 @@ check_in_root() {
     "($((SECONDS - started)) s)"
 }
 
-# Nothing of the host may be mounted in a root when it is removed.
-unmount_root() {
-  if mountpoint -q "$root/proc" 2>/dev/null; then umount "$root/proc"; fi
-}
-remove_root() {
-  unmount_root
-  if findmnt -rn -o TARGET | grep -q "^$root"; then
-    fail "$root still has something mounted; not removing it"
-  fi
-  rm -rf "$root"
-}
 skip_release() {
   echo "check-package: $title skipped, no throwaway root: $*"
   exit 0
