@@ -16,6 +16,7 @@
 #include "platform/system_error.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
+#include "tools/wastool/frame_order.h"
 #include "tools/wastool/runner.h"
 
 namespace fs = std::filesystem;
@@ -145,7 +146,16 @@ std::pair<int, int> KeyOf(const TParsedArgs& args) {
           static_cast<int>(ParseInteger(text->substr(comma + 1), 0, kMaxWord, "--key Y"))};
 }
 
-std::vector<uint8_t> PackFrames(const TParsedArgs& args, bool dither) {
+// The key point lies on the frame.
+void CheckKeyInFrame(int keyX, int keyY, const TImageSize& size) {
+  if (keyX >= size.Width || keyY >= size.Height)
+    throw EUsage("--key " + std::to_string(keyX) + "," + std::to_string(keyY) +
+                 " lies outside the frames of " + std::to_string(size.Width) + " x " +
+                 std::to_string(size.Height) + " pixels");
+}
+
+std::vector<uint8_t> PackFrames(const TParsedArgs& args, bool dither,
+                                std::vector<std::string>& warnings) {
   const auto [sprites, frames] = GridOf(*args.Value("--grid"));
   const auto [keyX, keyY] = KeyOf(args);
   const std::vector<std::string>& files = args.Positionals();
@@ -154,6 +164,7 @@ std::vector<uint8_t> PackFrames(const TParsedArgs& args, bool dither) {
     throw Exception("--grid " + std::to_string(sprites) + "x" + std::to_string(frames) + " needs " +
                     std::to_string(sprites * int64_t{frames}) + " frames, but " +
                     std::to_string(files.size()) + " are given");
+  if (const auto warning = ShellOrderWarning(files)) warnings.push_back(*warning);
   std::vector<TFrameCut> cuts;
   std::optional<TImageSize> size;
   int64_t cellsLeft = kMaxTotalCells;
@@ -163,6 +174,7 @@ std::vector<uint8_t> PackFrames(const TParsedArgs& args, bool dither) {
       if (frame.Width() > kMaxWord || frame.Height() > kMaxWord)
         throw Exception(file + ": a frame is at most 65535 pixels wide and high");
       size = TImageSize{frame.Width(), frame.Height()};
+      CheckKeyInFrame(keyX, keyY, *size);
     }
     cuts.push_back(CutFrame(frame));
     cellsLeft -= cuts.back().Box.Width * cuts.back().Box.Height;
@@ -191,7 +203,7 @@ int RunPack(const TParsedArgs& args, TToolContext& context) {
     throw Exception("\"" + output + "\" exists; give --force to replace it");
   std::vector<std::string> warnings;
   std::optional<std::string> note;
-  const std::vector<uint8_t> bytes = grid ? PackFrames(args, dither)
+  const std::vector<uint8_t> bytes = grid ? PackFrames(args, dither, warnings)
                                           : PackFolder(PathOf(args.Positionals().front()), basePath,
                                                        dither, context.Jobs, warnings, note);
   for (const std::string& warning : warnings)
@@ -223,5 +235,8 @@ const TCommand kPackCommand{
     "The second form makes a new sprite from frames of one size, sprite by sprite, all sharing\n"
     "one palette: their colours exactly when there are at most 256, otherwise the best 256\n"
     "that libimagequant finds. Each image is cut to its drawn pixels and keyed so that it lies\n"
-    "where it was on its frame, whose key point is X,Y.\n",
+    "where it was on its frame, whose key point is X,Y, a pixel of the frames. Frames are\n"
+    "taken in the order given; names that differ only in numbers without leading zeros\n"
+    "(walk_1.png, walk_10.png, walk_2.png), given out of their numbers' order as a wildcard\n"
+    "gives them, are warned of.\n",
     "", RunPack};

@@ -20,6 +20,7 @@
 #include "sprite/was_draw.h"
 #include "tools/wastool/command_support.h"
 #include "tools/wastool/commands.h"
+#include "tools/wastool/grid_unpack.h"
 #include "tools/wastool/runner.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +148,7 @@ std::vector<std::string> StrayPngFiles(const fs::path& folder, const TManifest& 
 }
 
 int RunUnpack(const TParsedArgs& args, TToolContext& context) {
+  if (args.Has("--grid")) return RunUnpackGrid(args, context);
   const auto out = args.Value("--out");
   if (!out || out->empty()) throw EUsage("--out DIR is required");
   const fs::path folder = PathOf(*out);
@@ -193,6 +195,7 @@ int RunUnpack(const TParsedArgs& args, TToolContext& context) {
 const TCommand kUnpackCommand{
     kUnpackTable, "write a sprite file's images as PNG files and the rest as a manifest",
     "usage: wastool unpack [--force] [-j N] --out DIR PATH\n"
+    "       wastool unpack --grid [--force] [-j N] --out DIR PATH\n"
     "\n"
     "Writes every image of the sprite file as an RGBA PNG file in DIR, named like the TGA\n"
     "export's files (hero0000.png), all of one size, each image placed by its key point on\n"
@@ -203,5 +206,12 @@ const TCommand kUnpackCommand{
     "only once all are complete, the manifest last, so an unpack that fails or is\n"
     "interrupted leaves DIR as it was; two unpacks into one folder at once are refused, and\n"
     "the claim of one that was killed is taken over, with its hidden files removed.\n"
-    "Other PNG files in DIR, which pack would refuse, are named in a warning.\n",
+    "Other PNG files in DIR, which pack would refuse, are named in a warning.\n"
+    "\n"
+    "With --grid, DIR gets instead one PNG file a frame of the common frame's size, each image\n"
+    "drawn by its key point on the frame's key point as the TGA export draws it, named\n"
+    "hero_00_000.png ... with the sprite and frame numbers zero-padded, and no manifest; the\n"
+    "'wastool pack --grid SPRITESxFRAMES --key X,Y' command printed on standard output takes\n"
+    "them back to a sprite that draws the same. Pixels of an image beyond the common frame\n"
+    "are not written, and a warning says how many images reach beyond it.\n",
     "", RunUnpack};

@@ -208,6 +208,13 @@ constexpr std::array kUnpackOptions{
         .Name = "--out",
         .Argument = {"DIR", "目录"},
         .Help = {"the folder to write into (made if needed)", "要写入的文件夹（不存在时会创建）"}},
+    TOption{.Name = "--grid",
+            .Help = {"one PNG file a frame, each the common frame with its image drawn by the "
+                     "key point, named with zero-padded sprite and frame numbers, and no "
+                     "manifest; prints the pack --grid command that takes them back",
+                     "每帧一个 PNG 文件，大小为公共画框，图片按关键点画在上面，"
+                     "文件名中的精灵号和帧号补零，不写清单；并输出把它们打包回去的 "
+                     "pack --grid 命令"}},
     Force({"replace an earlier unpack in DIR (its PNG files are removed first) or files of the "
            "same names",
            "替换目录中以前解包的内容（先删除它的 PNG 文件）或同名的文件"}),
@@ -238,8 +245,8 @@ constexpr std::array kPackOptions{
                      "个数应为两者之积"}},
     TOption{.Name = "--key",
             .Argument = {"X,Y", "X,Y"},
-            .Help = {"the common frame's key point (with --grid)",
-                     "公共画框的关键点（与 --grid 一起使用）"}},
+            .Help = {"the common frame's key point (with --grid), a pixel of the frames",
+                     "公共画框的关键点（与 --grid 一起使用），须在帧的范围之内"}},
     TOption{.Name = "--dither",
             .Help = {"diffuse the error of colours that the palette lacks over their neighbours",
                      "对调色板中没有的颜色做误差扩散，把误差分给相邻的像素"}},
