@@ -3,10 +3,12 @@
 #include <png.h>
 
 #include <cctype>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
+#include "codecs/icc_profile.h"
 #include "codecs/pixel_limit.h"
 #include "platform/byte_reader.h"
 #include "platform/error.h"
@@ -99,6 +101,8 @@ class TPngRead {
     return (uint64_t{Width()} * Height() * bits + 7) / 8;
   }
   const char* Message() const { return message_; }
+  // Why the colour chunks read say that the samples are not sRGB; empty when they are sRGB.
+  std::string NotSrgb() const;
 
  private:
   static void OnError(png_structp png, png_const_charp message) {
@@ -128,11 +132,36 @@ bool TPngRead::ReadHeader() {
   png_set_user_limits(png_, static_cast<png_uint_32>(kMaxImagePixels),
                       static_cast<png_uint_32>(kMaxImagePixels));
   png_set_chunk_malloc_max(png_, kMaxChunkBytes);
-  // Every chunk but the header, palette, transparency and image data is skipped unread:
-  // gAMA, cHRM, sRGB and iCCP too, since a frame's pixels are its stored sample values.
+  // Every chunk but the header, palette, transparency and image data is skipped unread, but for
+  // the colour chunks that say whether the samples are sRGB; they change no pixel.
   png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  static constexpr png_byte kColourChunks[] = "gAMA\0sRGB\0iCCP";
+  png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_AS_DEFAULT, kColourChunks, 3);
   png_read_info(png_, info_);
   return true;
+}
+
+std::string TPngRead::NotSrgb() const {
+  if (png_get_valid(png_, info_, PNG_INFO_sRGB)) return "";
+  png_charp name = nullptr;
+  int compression = 0;
+  png_bytep profile = nullptr;
+  png_uint_32 length = 0;
+  if (png_get_iCCP(png_, info_, &name, &compression, &profile, &length) != 0) {
+    const std::string description = IccDescription({profile, length}).value_or(name);
+    std::string lower = description;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("srgb") != std::string::npos) return "";
+    return "its colour profile \"" + description + "\" is not sRGB";
+  }
+  png_fixed_point gamma = 0;
+  if (png_get_gAMA_fixed(png_, info_, &gamma) == 0 || gamma <= 0) return "";
+  // sRGB's 1/2.2 within 2%.
+  if (std::abs(gamma * 2.2 / PNG_FP_1 - 1) <= 0.02) return "";
+  char text[96];
+  std::snprintf(text, sizeof text, "its gAMA chunk gives gamma %.5f, not sRGB's 1/2.2",
+                double(gamma) / PNG_FP_1);
+  return text;
 }
 
 bool TPngRead::SetTransforms() {
@@ -160,7 +189,7 @@ bool TPngRead::ReadRows(TRaster32& raster) {
 }  // namespace
 
 TRaster32 DecodePng(std::span<const uint8_t> bytes, const std::string& name,
-                    std::optional<TImageSize> size) {
+                    std::optional<TImageSize> size, std::string* notSrgb) {
   const uint64_t imageData = CheckChunkLengths(bytes, name);
   TPngRead png(bytes);
   if (!png.ReadHeader())
@@ -181,9 +210,11 @@ TRaster32 DecodePng(std::span<const uint8_t> bytes, const std::string& name,
   TRaster32 raster(static_cast<int>(width), static_cast<int>(height));
   if (!png.ReadRows(raster))
     throw Exception(name + ": the PNG data is damaged (" + png.Message() + ")");
+  if (notSrgb) *notSrgb = png.NotSrgb();
   return raster;
 }
 
-TRaster32 ReadPngFile(const std::string& path, std::optional<TImageSize> size) {
-  return DecodePng(ReadWholeFile(path), path, size);
+TRaster32 ReadPngFile(const std::string& path, std::optional<TImageSize> size,
+                      std::string* notSrgb) {
+  return DecodePng(ReadWholeFile(path), path, size, notSrgb);
 }

@@ -4,7 +4,9 @@
 #include "codecs/png_reader.h"
 
 #include <gtest/gtest.h>
+
 #include <zlib.h>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -37,6 +39,33 @@ TEST(PngReaderTest, TheStoredSamplesAreThePixelsWhateverColourChunksSay) {
   for (const TPngVariant& variant : EditorVariants()) {
     SCOPED_TRACE(variant.Name);
     EXPECT_TRUE(SamePixels(image, DecodePng(WriteAsEditor(image, variant), "frame.png")));
+  }
+}
+
+TEST(PngReaderTest, ColourChunksThatSayTheSamplesAreNotSrgbAreNamed) {
+  const TRaster32 image = SomePixels();
+  const std::map<std::string, std::string> kNotSrgb = {
+      {"gamma 1.0", "its gAMA chunk gives gamma 1.00000, not sRGB's 1/2.2"},
+      {"gamma 0.5", "its gAMA chunk gives gamma 0.50000, not sRGB's 1/2.2"},
+      {"linear iCCP", "its colour profile \"GIMP built-in Linear RGB\" is not sRGB"},
+  };
+  for (const TPngVariant& variant : EditorVariants()) {
+    SCOPED_TRACE(variant.Name);
+    std::string notSrgb = "unset";
+    DecodePng(WriteAsEditor(image, variant), "frame.png", std::nullopt, &notSrgb);
+    const auto it = kNotSrgb.find(variant.Name);
+    EXPECT_EQ(notSrgb, it == kNotSrgb.end() ? "" : it->second);
+  }
+  // sRGB's gamma within 2%, and beyond.
+  const std::pair<TPngVariant, std::string> kCases[] = {
+      {{"near", 8, 1 / 2.2 * 1.019}, ""},
+      {{"far", 8, 1 / 2.2 * 1.021}, "its gAMA chunk gives gamma 0.46409, not sRGB's 1/2.2"},
+  };
+  for (const auto& [variant, expected] : kCases) {
+    SCOPED_TRACE(variant.Name);
+    std::string notSrgb;
+    DecodePng(WriteAsEditor(image, variant), "frame.png", std::nullopt, &notSrgb);
+    EXPECT_EQ(notSrgb, expected);
   }
 }
 

@@ -1,5 +1,6 @@
-// Reads arbitrary bytes as a PNG file, as pack reads its images; an image that reads is within
-// the size limit and, written again as RGBA, reads back with every pixel the same.
+// Reads arbitrary bytes as a PNG file, as pack reads its images, colour chunks too; an image that
+// reads is within the size limit and, written again as RGBA, reads back as sRGB with every pixel
+// the same.
 
 #include <cstring>
 
@@ -20,7 +21,8 @@ constexpr int64_t kMaxRewrittenPixels = int64_t{1} << 20;
 void FuzzPngRead(const uint8_t* data, std::size_t size) {
   TRaster32 image;
   try {
-    image = DecodePng({data, size}, "fuzz.png");
+    std::string notSrgb;
+    image = DecodePng({data, size}, "fuzz.png", std::nullopt, &notSrgb);
   } catch (const Exception&) {
     return;
   }
@@ -29,7 +31,11 @@ void FuzzPngRead(const uint8_t* data, std::size_t size) {
   if (pixels > kMaxRewrittenPixels) return;
   std::vector<uint8_t> png;
   EncodePng(image, png);
-  const TRaster32 again = DecodePng(png, "again.png", TImageSize{image.Width(), image.Height()});
+  // Written without colour chunks: sRGB.
+  std::string notSrgb;
+  const TRaster32 again =
+      DecodePng(png, "again.png", TImageSize{image.Width(), image.Height()}, &notSrgb);
+  FUZZ_CHECK(notSrgb.empty());
   for (int y = 0; y < image.Height(); ++y)
     FUZZ_CHECK(std::memcmp(image.ScanLine(y), again.ScanLine(y), 4 * std::size_t(image.Width())) ==
                0);

@@ -49,9 +49,14 @@ const TPngVariant kEditorVariants[] = {
     {"gamma 2.2", 8, 1 / 2.2},
     {"sRGB", 8, std::nullopt, true},
     {"cHRM", 8, std::nullopt, false, true},
-    {"iCCP", 8, std::nullopt, false, false, true},
-    {"16-bit, gamma 2.2, cHRM and iCCP", 16, 1 / 2.2, false, true, true},
+    {"iCCP", 8, std::nullopt, false, false, "GIMP built-in sRGB"},
+    {"16-bit, gamma 2.2, cHRM and iCCP", 16, 1 / 2.2, false, true, "sRGB IEC61966-2.1"},
+    {"linear iCCP", 16, std::nullopt, false, false, "GIMP built-in Linear RGB"},
 };
+
+void PutU32(std::vector<uint8_t>& bytes, std::size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
 
 }  // namespace
 
@@ -76,17 +81,11 @@ std::vector<uint8_t> WriteRgbaPng(int width, int height, const std::vector<uint1
   if (variant.Srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
   if (variant.Chromaticities)
     png_set_cHRM(png, info, 0.3127, 0.329, 0.64, 0.33, 0.3, 0.6, 0.15, 0.06);
-  // The smallest profile that libpng takes: a header for RGB and no tags. The reader must not
-  // look at it.
-  std::vector<uint8_t> profile(132, 0);
-  profile[3] = 132;
-  std::memcpy(&profile[12], "mntrRGB XYZ ", 12);
-  std::memcpy(&profile[36], "acsp", 4);
-  const uint8_t d50[12] = {0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
-  std::memcpy(&profile[68], d50, sizeof d50);
-  if (variant.Profile)
+  if (variant.Profile) {
+    const std::vector<uint8_t> profile = IccProfile(variant.Profile);
     png_set_iCCP(png, info, "editor", PNG_COMPRESSION_TYPE_BASE, profile.data(),
                  static_cast<png_uint_32>(profile.size()));
+  }
   png_write_info(png, info);
   const int bytesPerSample = variant.BitDepth / 8;
   std::vector<uint8_t> row(4u * width * bytesPerSample);
@@ -105,6 +104,42 @@ std::vector<uint8_t> WriteRgbaPng(int width, int height, const std::vector<uint1
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+std::vector<uint8_t> IccProfile(const char* description, bool unicode) {
+  // A header for RGB that libpng takes, then the tag table.
+  std::vector<uint8_t> profile(132, 0);
+  profile[8] = unicode ? 4 : 2;
+  std::memcpy(&profile[12], "mntrRGB XYZ ", 12);
+  std::memcpy(&profile[36], "acsp", 4);
+  const uint8_t d50[12] = {0, 0, 0xF6, 0xD6, 0, 1, 0, 0, 0, 0, 0xD3, 0x2D};
+  std::memcpy(&profile[68], d50, sizeof d50);
+  if (description) {
+    PutU32(profile, 128, 1);
+    const std::size_t entry = profile.size(), tag = entry + 12;
+    const std::size_t length = std::strlen(description);
+    // 'mluc': one record of en-US, its text after it in UTF-16; 'desc': the text with its NUL.
+    const std::size_t head = unicode ? 28 : 12;
+    profile.resize(tag + head + (unicode ? 2 * length : length + 1));
+    std::memcpy(&profile[entry], "desc", 4);
+    PutU32(profile, entry + 4, static_cast<uint32_t>(tag));
+    PutU32(profile, entry + 8, static_cast<uint32_t>(profile.size() - tag));
+    std::memcpy(&profile[tag], unicode ? "mluc" : "desc", 4);
+    if (unicode) {
+      PutU32(profile, tag + 8, 1);
+      PutU32(profile, tag + 12, 12);
+      std::memcpy(&profile[tag + 16], "enUS", 4);
+      PutU32(profile, tag + 20, static_cast<uint32_t>(2 * length));
+      PutU32(profile, tag + 24, static_cast<uint32_t>(head));
+      for (std::size_t i = 0; i < length; ++i) profile[tag + head + 2 * i + 1] = description[i];
+    } else {
+      PutU32(profile, tag + 8, static_cast<uint32_t>(length + 1));
+      std::memcpy(&profile[tag + head], description, length);
+    }
+  }
+  profile.resize((profile.size() + 3) / 4 * 4);
+  PutU32(profile, 0, static_cast<uint32_t>(profile.size()));
+  return profile;
 }
 
 std::vector<uint8_t> WriteAsEditor(const TRaster32& image, const TPngVariant& variant) {

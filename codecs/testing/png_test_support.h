@@ -32,16 +32,22 @@ struct TPngVariant {
   std::optional<double> Gamma = std::nullopt;
   bool Srgb = false;
   bool Chromaticities = false;
-  bool Profile = false;
+  // The description of the iCCP profile; none for no iCCP chunk.
+  const char* Profile = nullptr;
 };
 
-// Every way of writing a frame that the editors use, plain 8-bit first.
+// Every way of writing a frame that the editors use, plain 8-bit first; those whose colour chunks
+// say that the samples are not sRGB are named "gamma 1.0", "gamma 0.5" and "linear iCCP" (GIMP's
+// linear precision: 16-bit samples, with a linear profile).
 std::span<const TPngVariant> EditorVariants();
 
 // An RGBA PNG file of samples (red, green, blue, alpha, row by row) of the variant's bit depth,
 // with its chunks, written by libpng.
 std::vector<uint8_t> WriteRgbaPng(int width, int height, const std::vector<uint16_t>& samples,
                                   const TPngVariant& variant);
+// An RGB colour profile of version 4 as GIMP writes it, with description as its 'desc' tag of
+// type 'mluc' (unicode) or of version 2 with one of type 'desc'; none when description is null.
+std::vector<uint8_t> IccProfile(const char* description, bool unicode = true);
 // The image as the variant writes it.
 std::vector<uint8_t> WriteAsEditor(const TRaster32& image, const TPngVariant& variant);
 

@@ -8,6 +8,7 @@
 #include "exchange/manifest.h"
 #include "exchange/new_sprite.h"
 #include "exchange/pack.h"
+#include "exchange/pack_warnings.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/memory_budget.h"
@@ -46,6 +47,13 @@ void CheckPngFiles(const fs::path& folder, const TManifest& manifest) {
     if (!named.count(file))
       throw Exception(ShortName(TextOf(folder / PathOf(file))) +
                       ": not named by the manifest; remove it or name it there");
+}
+
+// The warning of a PNG file whose colour chunks say, as notSrgb tells, that it is not sRGB.
+std::string ColourSpaceWarning(const std::string& notSrgb) {
+  return notSrgb +
+         ": pack takes the samples as stored, so the colours are not those the editor showed "
+         "(export the PNG file as 8-bit sRGB)";
 }
 
 // --base: the file that was unpacked, which must have the manifest's counts.
@@ -98,6 +106,7 @@ std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std:
   const std::vector<bool> baseMissing = basePath ? MissingSlots(base) : std::vector<bool>();
   std::atomic<int64_t> cellsLeft = kMaxTotalCells;
   std::vector<std::optional<TWasImage>> images(manifest.Images.size());
+  std::vector<std::vector<std::string>> imageWarnings(images.size());
   TMemoryBudget budget(WorkerBudgetBytes());
   // The base, and each image once rebuilt, are held to the end.
   const uint64_t baseBytes = basePath ? SpriteBytes(base) : 0;
@@ -110,16 +119,25 @@ std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std:
       [&](std::size_t i) {
         const TManifestImage& entry = manifest.Images[i];
         const auto share = budget.Take(HeldBytes(TextOf(folder / PathOf(entry.File)), manifest));
+        const std::string path = TextOf(folder / PathOf(entry.File));
+        std::string notSrgb;
         const TRaster32 picture =
-            ReadPngFile(TextOf(folder / PathOf(entry.File)),
-                        TImageSize{manifest.CanvasWidth, manifest.CanvasHeight});
+            ReadPngFile(path, TImageSize{manifest.CanvasWidth, manifest.CanvasHeight}, &notSrgb);
         std::optional<TBaseImage> was;
         if (basePath && !baseMissing[i]) was.emplace(TBaseImage{base.GetImages()[i], basePalette});
         TNearestEntry nearest(manifest.Palette);
         images[i] = RebuildImage(picture, manifest, entry, was, nearest, cellsLeft, dither);
         if (images[i]) budget.Hold(CellBytes(*images[i]));
+        if (!notSrgb.empty()) imageWarnings[i].push_back(path + ": " + ColourSpaceWarning(notSrgb));
+        for (const auto& warning :
+             {was ? AlphaDroppedWarning(picture, entry, *was) : std::nullopt,
+              images[i] ? PaletteErrorWarning(picture, manifest, entry, was, *images[i])
+                        : std::nullopt})
+          if (warning) imageWarnings[i].push_back(path + ": " + *warning);
       },
       [](std::size_t) {}, [](std::size_t) {});
+  for (const auto& warningsOfImage : imageWarnings)
+    warnings.insert(warnings.end(), warningsOfImage.begin(), warningsOfImage.end());
   std::vector<uint8_t> bytes = PackedBytes(manifest, images, basePath ? &base : nullptr);
   // The check loads the file anew: what it was made from goes first.
   images = {};
@@ -169,7 +187,9 @@ std::vector<uint8_t> PackFrames(const TParsedArgs& args, bool dither,
   std::optional<TImageSize> size;
   int64_t cellsLeft = kMaxTotalCells;
   for (const std::string& file : files) {
-    const TRaster32 frame = ReadPngFile(file, size);
+    std::string notSrgb;
+    const TRaster32 frame = ReadPngFile(file, size, &notSrgb);
+    if (!notSrgb.empty()) warnings.push_back(file + ": " + ColourSpaceWarning(notSrgb));
     if (!size) {
       if (frame.Width() > kMaxWord || frame.Height() > kMaxWord)
         throw Exception(file + ": a frame is at most 65535 pixels wide and high");
@@ -230,7 +250,13 @@ const TCommand kPackCommand{
     "its rectangle grows to hold what was drawn.\n"
     "\n"
     "A PNG file's pixels are the samples it stores: 16-bit samples are rounded to the nearest\n"
-    "8-bit value, and gAMA, cHRM, sRGB and iCCP chunks are ignored.\n"
+    "8-bit value, and gAMA, cHRM, sRGB and iCCP chunks change no pixel. pack still succeeds,\n"
+    "but warns of what an editor lost: a file whose colour chunks say it is not sRGB (a gAMA\n"
+    "other than 1/2.2, or an iCCP profile whose description does not name sRGB, without an\n"
+    "sRGB chunk); with --base, an image where at least half of the pixels the unpack left\n"
+    "transparent (and at least 16) are opaque, as when the alpha channel was dropped; and an\n"
+    "image whose changed pixels took palette entries more than 12 a channel from their\n"
+    "colours on average, as new art does (pack --grid gives new art a palette of its own).\n"
     "\n"
     "The second form makes a new sprite from frames of one size, sprite by sprite, all sharing\n"
     "one palette: their colours exactly when there are at most 256, otherwise the best 256\n"
