@@ -118,8 +118,8 @@ std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std:
       images.size(), jobs,
       [&](std::size_t i) {
         const TManifestImage& entry = manifest.Images[i];
-        const auto share = budget.Take(HeldBytes(TextOf(folder / PathOf(entry.File)), manifest));
         const std::string path = TextOf(folder / PathOf(entry.File));
+        const auto share = budget.Take(HeldBytes(path, manifest));
         std::string notSrgb;
         const TRaster32 picture =
             ReadPngFile(path, TImageSize{manifest.CanvasWidth, manifest.CanvasHeight}, &notSrgb);
