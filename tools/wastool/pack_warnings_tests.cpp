@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <string_view>
 
 #include "codecs/image_writers.h"
 #include "platform/files.h"
@@ -38,6 +40,8 @@ std::vector<uint8_t> LinearResave(const TRaster32& picture) {
   return WriteRgbaPng(picture.Width(), picture.Height(), samples, *linear);
 }
 
+constexpr std::string_view kTrns = "tRNS";
+
 // An editor without alpha: every pixel opaque, the transparent ones black.
 std::vector<uint8_t> AlphalessResave(TRaster32 picture) {
   for (int y = 0; y < picture.Height(); ++y)
@@ -48,6 +52,9 @@ std::vector<uint8_t> AlphalessResave(TRaster32 picture) {
     }
   std::vector<uint8_t> png;
   EncodePng(picture, png);
+  // A colour type without alpha (IHDR's byte 25), and no transparency chunk.
+  EXPECT_EQ(png.at(25) & 4, 0);
+  EXPECT_EQ(std::search(png.begin(), png.end(), kTrns.begin(), kTrns.end()), png.end());
   return png;
 }
 
