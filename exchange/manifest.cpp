@@ -20,6 +20,8 @@ constexpr uint16_t kMinHeaderSize = 12;  // the bytes HeaderSize counts without 
 constexpr std::size_t kMaxDepth = 100;
 // The JSON library's error for a number beyond a double.
 constexpr int kNumberOverflow = 406;
+constexpr int kFirstVersion = 1;
+constexpr std::size_t kEntrySetBytes = 32;
 
 std::string HexOf(const std::vector<uint8_t>& bytes) {
   std::string text;
@@ -31,10 +33,27 @@ std::string HexOf(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
+// Byte i holds entries 8i to 8i + 7, the lowest in its lowest bit.
+std::vector<uint8_t> BytesOfSet(const TEntrySet& entries) {
+  std::vector<uint8_t> bytes(kEntrySetBytes);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries.test(i)) bytes[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+  return bytes;
+}
+
+TEntrySet SetOfBytes(const std::vector<uint8_t>& bytes) {
+  TEntrySet entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = (bytes[i / 8] >> (i % 8) & 1) != 0;
+  return entries;
+}
+
 TJson ImageJson(const TManifestImage& image) {
   if (image.Missing) return {{"file", image.File}, {"missing", true}};
-  return {{"file", image.File}, {"keyX", image.KeyX},   {"keyY", image.KeyY},    {"x", image.X},
-          {"y", image.Y},       {"width", image.Width}, {"height", image.Height}};
+  TJson json = {{"file", image.File},    {"keyX", image.KeyX}, {"keyY", image.KeyY},
+                {"x", image.X},          {"y", image.Y},       {"width", image.Width},
+                {"height", image.Height}};
+  if (image.Entries) json["entries"] = HexOf(BytesOfSet(*image.Entries));
+  return json;
 }
 
 // Checked access to the members of one JSON object; every error names the file and the field.
@@ -179,12 +198,13 @@ uint16_t Word(const TFields& fields, const std::string& key, int64_t low) {
   return static_cast<uint16_t>(fields.Integer(key, low, kMaxWord));
 }
 
-std::vector<uint8_t> BytesOfHex(const TFields& fields, const std::string& key, std::size_t size) {
+// size bytes as two hexadecimal digits each; why says where the size comes from.
+std::vector<uint8_t> BytesOfHex(const TFields& fields, const std::string& key, std::size_t size,
+                                const std::string& why) {
   const std::string text = fields.String(key);
   if (text.size() != 2 * size)
-    fields.Fail(fields.Path(key), "needs " + std::to_string(size) +
-                                      " bytes as two hexadecimal digits each, as the header "
-                                      "size says");
+    fields.Fail(fields.Path(key),
+                "needs " + std::to_string(size) + " bytes as two hexadecimal digits each, " + why);
   std::vector<uint8_t> bytes(size);
   for (std::size_t i = 0; i < size; ++i) {
     unsigned value = 0;
@@ -208,13 +228,15 @@ bool IsPlainPngName(const std::string& file) {
          file.find('\\') == std::string::npos && file.find('\0') == std::string::npos;
 }
 
-TManifestImage ReadImage(const TFields& fields, const TManifest& manifest) {
+TManifestImage ReadImage(const TFields& fields, const TManifest& manifest, bool withEntries) {
   TManifestImage image;
   image.File = fields.String("file");
   if (!IsPlainPngName(image.File))
     fields.Fail(fields.Path("file"), "needs the name of a .png file in the manifest's folder");
   image.Missing = fields.Flag("missing");
   if (image.Missing) return image;
+  if (withEntries)
+    image.Entries = SetOfBytes(BytesOfHex(fields, "entries", kEntrySetBytes, "one bit an entry"));
   image.KeyX = static_cast<int32_t>(fields.Integer("keyX", INT32_MIN, INT32_MAX));
   image.KeyY = static_cast<int32_t>(fields.Integer("keyY", INT32_MIN, INT32_MAX));
   // As the loader takes them: a negative width only without rows, and an image without pixels
@@ -241,23 +263,25 @@ std::string ManifestText(const TManifest& manifest) {
   const TWasHeader& h = manifest.Header;
   TJson images = TJson::array();
   for (const TManifestImage& image : manifest.Images) images.push_back(ImageJson(image));
-  const TJson json = {{"version", kManifestVersion},
-                      {"header",
-                       {{"headerSize", h.HeaderSize},
-                        {"sprites", h.SpriteCount},
-                        {"frames", h.FrameCount},
-                        {"width", h.Width},
-                        {"height", h.Height},
-                        {"keyX", h.KeyX},
-                        {"keyY", h.KeyY}}},
-                      {"extraHeader", HexOf(manifest.ExtraHeader)},
-                      {"palette", manifest.Palette},
-                      {"canvas",
-                       {{"width", manifest.CanvasWidth},
-                        {"height", manifest.CanvasHeight},
-                        {"frameX", manifest.FrameX},
-                        {"frameY", manifest.FrameY}}},
-                      {"images", images}};
+  TJson json = {{"version", manifest.EntryUses ? kManifestVersion : kFirstVersion},
+                {"header",
+                 {{"headerSize", h.HeaderSize},
+                  {"sprites", h.SpriteCount},
+                  {"frames", h.FrameCount},
+                  {"width", h.Width},
+                  {"height", h.Height},
+                  {"keyX", h.KeyX},
+                  {"keyY", h.KeyY}}},
+                {"extraHeader", HexOf(manifest.ExtraHeader)},
+                {"palette", manifest.Palette},
+                {"entryUses", manifest.EntryUses ? TJson(*manifest.EntryUses) : TJson()},
+                {"canvas",
+                 {{"width", manifest.CanvasWidth},
+                  {"height", manifest.CanvasHeight},
+                  {"frameX", manifest.FrameX},
+                  {"frameY", manifest.FrameY}}},
+                {"images", images}};
+  if (!manifest.EntryUses) json.erase("entryUses");
   return JsonText(json, 2) + "\n";
 }
 
@@ -270,7 +294,7 @@ TManifest ReadManifest(std::string_view text, const std::string& name,
     throw Exception(name + ": not JSON (" + error.what() + ")");
   }
   const TFields root(json, "", name);
-  root.Integer("version", kManifestVersion, kManifestVersion);
+  const bool withEntries = root.Integer("version", kFirstVersion, kManifestVersion) > 1;
 
   TManifest manifest;
   const TFields header = root.Object("header");
@@ -283,12 +307,20 @@ TManifest ReadManifest(std::string_view text, const std::string& name,
   h.Height = Word(header, "height", 0);
   h.KeyX = Word(header, "keyX", 0);
   h.KeyY = Word(header, "keyY", 0);
-  manifest.ExtraHeader = BytesOfHex(root, "extraHeader", h.HeaderSize - kMinHeaderSize);
+  manifest.ExtraHeader =
+      BytesOfHex(root, "extraHeader", h.HeaderSize - kMinHeaderSize, "as the header size says");
 
   const TJson& palette = root.Array("palette", manifest.Palette.size());
   for (std::size_t i = 0; i < manifest.Palette.size(); ++i)
     manifest.Palette[i] = static_cast<RGB565>(
         root.IntegerOf(palette[i], "palette[" + std::to_string(i) + "]", 0, kMaxWord));
+  if (withEntries) {
+    const TJson& uses = root.Array("entryUses", manifest.Palette.size());
+    TEntryCounts& counts = manifest.EntryUses.emplace();
+    for (std::size_t i = 0; i < counts.size(); ++i)
+      counts[i] = static_cast<uint64_t>(
+          root.IntegerOf(uses[i], "entryUses[" + std::to_string(i) + "]", 0, kMaxTotalCells));
+  }
 
   const TFields canvas = root.Object("canvas");
   manifest.CanvasWidth = static_cast<int32_t>(canvas.Integer("width", 1, kMaxImagePixels));
@@ -306,7 +338,7 @@ TManifest ReadManifest(std::string_view text, const std::string& name,
   std::vector<std::string> unread;
   for (std::size_t i = 0; i < count; ++i) {
     const TFields image(images[i], "images[" + std::to_string(i) + "]", name);
-    manifest.Images.push_back(ReadImage(image, manifest));
+    manifest.Images.push_back(ReadImage(image, manifest, withEntries));
     if (!files.insert(manifest.Images.back().File).second)
       image.Fail(image.Path("file"), "names the file of an earlier image");
     image.WarnOfUnread(unread);

@@ -1,17 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "exchange/entry_uses.h"
 #include "sprite/was.h"
 
 // manifest.json, written by unpack beside the images and read by pack: everything of a sprite
 // file that its images do not show.
 
 inline constexpr const char* kManifestName = "manifest.json";
-inline constexpr int kManifestVersion = 1;
+// Version 2 adds the entries each image draws with; version 1 is still read.
+inline constexpr int kManifestVersion = 2;
 
 struct TManifestImage {
   std::string File;      // the image's PNG file, in the manifest's folder
@@ -23,6 +26,8 @@ struct TManifestImage {
   int64_t Y = 0;
   int32_t Width = 0;
   int32_t Height = 0;
+  // The entries the image was drawn with (DrawingEntries); none in a version 1 manifest.
+  std::optional<TEntrySet> Entries = std::nullopt;
   friend bool operator==(const TManifestImage&, const TManifestImage&) = default;
 };
 
@@ -37,6 +42,9 @@ struct TManifest {
   int32_t FrameX = 0;
   int32_t FrameY = 0;
   std::vector<TManifestImage> Images;  // sprite by sprite
+  // How many drawn cells of the sprite use each entry; none in a version 1 manifest, which
+  // ManifestText writes back as version 1.
+  std::optional<TEntryCounts> EntryUses = std::nullopt;
   friend bool operator==(const TManifest&, const TManifest&) = default;
 
   int32_t CanvasKeyX() const { return FrameX + Header.KeyX; }

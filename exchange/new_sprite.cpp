@@ -9,12 +9,16 @@
 
 namespace {
 
+RGB565 WordOf(TColor colour) { return ColourWordOf(colour.R, colour.G, colour.B); }
+
 // The colour words of every drawn pixel, by how many pixels have them.
 std::vector<uint32_t> Histogram(const std::vector<TFrameCut>& cuts) {
   std::vector<uint32_t> counts(kColourWords, 0);
   for (const TFrameCut& cut : cuts)
     for (std::size_t i = 0; i < cut.Colours.size(); ++i)
-      if (cut.Coverage[i] != 0 && counts[cut.Colours[i]] < UINT32_MAX) ++counts[cut.Colours[i]];
+      if (uint32_t& count = counts[WordOf(cut.Colours[i])];
+          cut.Coverage[i] != 0 && count < UINT32_MAX)
+        ++count;
   return counts;
 }
 
@@ -23,7 +27,7 @@ std::optional<TPalette> ExactPalette(const std::vector<TFrameCut>& cuts) {
   TExactColours exact(std::tuple_size_v<TPalette>);
   for (const TFrameCut& cut : cuts)
     for (std::size_t i = 0; i < cut.Colours.size() && !exact.TooMany(); ++i)
-      if (cut.Coverage[i] != 0) exact.Add(cut.Colours[i]);
+      if (cut.Coverage[i] != 0) exact.Add(WordOf(cut.Colours[i]));
   if (exact.TooMany()) return std::nullopt;
   exact.Sort();
   TPalette palette{};
@@ -40,7 +44,7 @@ TFrameCut CutFrame(const TRaster32& frame) {
   for (int y = static_cast<int>(box.Y); y < box.Y + box.Height; ++y)
     for (int x = static_cast<int>(box.X); x < box.X + box.Width; ++x) {
       const uint8_t* pixel = frame.Pixel(x, y);
-      cut.Colours.push_back(ColourWordOf(pixel[2], pixel[1], pixel[0]));
+      cut.Colours.push_back({pixel[2], pixel[1], pixel[0]});
       cut.Coverage.push_back(CoverageOf(pixel[3]));
     }
   return cut;

@@ -3,14 +3,16 @@
 #include <vector>
 
 #include "raster/box.h"
+#include "raster/canvas.h"
 #include "raster/raster.h"
 #include "sprite/was_encoder.h"
 
 // One frame of a new sprite cut to its drawn pixels (coverage above 0): where the cut lies on the
-// frame, and each of its pixels' colour word and coverage (0 where nothing is drawn).
+// frame, and each of its pixels' colour (8 bits a channel) and coverage (0 where nothing is
+// drawn).
 struct TFrameCut {
   TBox Box;  // width 0 when nothing is drawn
-  std::vector<RGB565> Colours;
+  std::vector<TColor> Colours;
   std::vector<uint8_t> Coverage;
 };
 

@@ -103,7 +103,7 @@ TEST_F(TSpriteFromFramesTest, ManyColoursShareOnePaletteAndEveryPixelKeepsItsCov
       for (int x = 0; x < 64; ++x) {
         const uint8_t* pixel = frame.Pixel(x, y);
         const RGB565 word = ColourWordOf(pixel[2], pixel[1], pixel[0]);
-        if (palette[nearest.Of(word)] != word) continue;
+        if (!nearest.Holds({pixel[2], pixel[1], pixel[0]})) continue;
         ++held;
         const TColor colour = FilledColor(word);
         ASSERT_EQ(std::vector<int>({tga.Pixel(x, y)[0], tga.Pixel(x, y)[1], tga.Pixel(x, y)[2]}),

@@ -56,7 +56,7 @@ std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest&
                             : TBox{};
   // The colour words and coverage of the pixels that take a palette entry; 0 for the rest.
   const std::size_t count = image.Cells.size();
-  std::vector<RGB565> colours(count);
+  std::vector<TColor> colours(count);
   std::vector<uint8_t> coverage(count);
   std::size_t k = 0;
   for (int64_t y = rect.Y; y < rect.Y + rect.Height; ++y) {
@@ -72,11 +72,19 @@ std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest&
         }
       }
       coverage[k] = CoverageOf(pixel[3]);
-      colours[k] = ColourWordOf(pixel[2], pixel[1], pixel[0]);
+      colours[k] = {pixel[2], pixel[1], pixel[0]};
     }
   }
   MatchToPalette(colours, coverage, image.Width, dither, nearest, image.Cells);
   return image;
+}
+
+TEntryUses EntryUsesOf(const TManifest& manifest, std::size_t number, const TWasFile* base,
+                       const TEntryCounts& baseCounts) {
+  if (base) return {EntryCountsOf(base->GetImages()[number]), baseCounts};
+  const TManifestImage& entry = manifest.Images[number];
+  if (!manifest.EntryUses || !entry.Entries) return {};
+  return {CountsOfSet(*entry.Entries), *manifest.EntryUses};
 }
 
 bool SameImage(const TWasImage& a, const TWasImage& b) {

@@ -21,12 +21,18 @@ struct TBaseImage {
 // drawn pixel (coverage above 0), its key point following; a missing slot with nothing drawn
 // stays missing (nullopt), one with drawn pixels becomes an image of just those. A pixel that
 // shows what base drew there keeps base's cell; every other pixel takes its coverage and the
-// palette entry that MatchToPalette gives it. The
-// image's cells are taken from cellsLeft; an image that needs more is refused.
+// palette entry that MatchToPalette gives it with nearest. The image's cells are taken from
+// cellsLeft; an image that needs more is refused.
 std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest& manifest,
                                       const TManifestImage& entry,
                                       const std::optional<TBaseImage>& base, TNearestEntry& nearest,
                                       std::atomic<int64_t>& cellsLeft, bool dither);
+
+// The entries that image number of manifest prefers among entries of one colour: with base,
+// those its image uses (baseCounts being SpriteEntryCounts of base); else those unpack recorded
+// in the manifest, if it did.
+TEntryUses EntryUsesOf(const TManifest& manifest, std::size_t number, const TWasFile* base,
+                       const TEntryCounts& baseCounts);
 
 // Whether two images have the same key point, size and cells.
 bool SameImage(const TWasImage& a, const TWasImage& b);

@@ -214,15 +214,25 @@ TEST_F(TUnpackPackTest, EditedPixelsComeBackAsDrawnAndTheRestKeepsItsCellsAndRec
   EXPECT_TRUE(SamePixels(edited, UnpackedPicture(*result, again, 0)));
   EXPECT_TRUE(SamePixels(drawn, UnpackedPicture(*result, again, 2)));
 
-  // Without the base every pixel takes the first entry of its colour, and draws the same.
-  const auto unbased = Loaded(Packed(manifest, pictures));
-  const TWasImage& image = unbased->GetImages()[0];
-  EXPECT_EQ(image.Cells[2 * 7 + 2], (TWasCell{32, 3}));  // was index 10
-  EXPECT_EQ(image.Cells[1 * 7 + 4], (TWasCell{0, 0}));   // was the stray index 7
-  for (std::size_t i = 0; i < expected.Cells.size(); ++i)
-    EXPECT_EQ(ExportedPixel(expected.Cells[i], source.Palette),
-              ExportedPixel(image.Cells[i], source.Palette))
-        << i;
+  // Without the base every pixel takes the entry the manifest records the image drawing its
+  // colour with; from a version 1 manifest, which records none, the first entry of its colour.
+  // Either draws the same.
+  const struct {
+    const char* Name;
+    TManifest Manifest;
+    uint8_t Entry;
+  } unbasedCases[] = {{"recorded", manifest, 10}, {"version 1", WithoutEntries(manifest), 3}};
+  for (const auto& c : unbasedCases) {
+    SCOPED_TRACE(c.Name);
+    const auto unbased = Loaded(Packed(c.Manifest, pictures));
+    const TWasImage& image = unbased->GetImages()[0];
+    EXPECT_EQ(image.Cells[2 * 7 + 2], (TWasCell{32, c.Entry}));  // was index 10
+    EXPECT_EQ(image.Cells[1 * 7 + 4], (TWasCell{0, 0}));         // was the stray index 7
+    for (std::size_t i = 0; i < expected.Cells.size(); ++i)
+      EXPECT_EQ(ExportedPixel(expected.Cells[i], source.Palette),
+                ExportedPixel(image.Cells[i], source.Palette))
+          << i;
+  }
 }
 
 TEST_F(TUnpackPackTest, HeaderAndKeyPointEditsKeepEveryUneditedCell) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-void DiffuseOntoPalette(const std::vector<RGB565>& colours, const std::vector<uint8_t>& coverage,
+void DiffuseOntoPalette(const std::vector<TColor>& colours, const std::vector<uint8_t>& coverage,
                         int width, TNearestEntry& nearest, std::vector<TWasCell>& cells) {
   // Error in 16ths for the pixels of this row and the next, red, green and blue, one pixel of
   // margin on either side.
@@ -17,9 +17,9 @@ void DiffuseOntoPalette(const std::vector<RGB565>& colours, const std::vector<ui
     for (int x = 0; x < width; ++x) {
       const std::size_t k = row * width + x;
       if (coverage[k] == 0) continue;
-      const TColor colour = FilledColor(colours[k]);
-      if (const uint8_t held = nearest.Of(colours[k]); nearest.Palette()[held] == colours[k]) {
-        cells[k] = {coverage[k], held};
+      const TColor colour = colours[k];
+      if (nearest.Holds(colour)) {
+        cells[k] = {coverage[k], nearest.Of(colour)};
         continue;
       }
       int* error = &here[3 * (x + 1)];
@@ -27,8 +27,8 @@ void DiffuseOntoPalette(const std::vector<RGB565>& colours, const std::vector<ui
       const int channels[] = {colour.R, colour.G, colour.B};
       for (int c = 0; c < 3; ++c) wanted[c] = std::clamp(channels[c] + error[c] / 16, 0, 255);
       const uint8_t index =
-          nearest.Of(ColourWordOf(static_cast<uint8_t>(wanted[0]), static_cast<uint8_t>(wanted[1]),
-                                  static_cast<uint8_t>(wanted[2])));
+          nearest.Of({static_cast<uint8_t>(wanted[0]), static_cast<uint8_t>(wanted[1]),
+                      static_cast<uint8_t>(wanted[2])});
       cells[k] = {coverage[k], index};
       const TColor got = FilledColor(nearest.Palette()[index]);
       const int gotChannels[] = {got.R, got.G, got.B};
@@ -47,15 +47,30 @@ void DiffuseOntoPalette(const std::vector<RGB565>& colours, const std::vector<ui
 
 }  // namespace
 
-TNearestEntry::TNearestEntry(const TPalette& palette)
-    : palette_(palette), known_(kColourWords, -1) {}
+TNearestEntry::TNearestEntry(const TPalette& palette, const TEntryUses& uses)
+    : palette_(palette), held_(kColourWords, -1) {
+  // Lowest first, so that a later entry takes a word only by being used more.
+  for (int i = 0; i < static_cast<int>(palette_.size()); ++i) {
+    int16_t& held = held_[palette_[i]];
+    const auto prefers = [&](int other) {
+      return uses.Image[i] != uses.Image[other] ? uses.Image[i] > uses.Image[other]
+                                                : uses.Sprite[i] > uses.Sprite[other];
+    };
+    if (held < 0 || prefers(held)) held = static_cast<int16_t>(i);
+  }
+}
 
-uint8_t TNearestEntry::Of(RGB565 colour) {
-  int16_t& known = known_[colour];
-  if (known >= 0) return static_cast<uint8_t>(known);
-  const TColor want = FilledColor(colour);
+bool TNearestEntry::Holds(TColor colour) const {
+  return held_[ColourWordOf(colour.R, colour.G, colour.B)] >= 0;
+}
+
+uint8_t TNearestEntry::Of(TColor want) {
+  if (const int16_t held = held_[ColourWordOf(want.R, want.G, want.B)]; held >= 0)
+    return static_cast<uint8_t>(held);
+  const uint32_t key = uint32_t{want.R} << 16 | uint32_t{want.G} << 8 | want.B;
+  if (const auto it = nearest_.find(key); it != nearest_.end()) return it->second;
   int best = 0, bestDistance = INT_MAX;
-  for (int i = 0; i < static_cast<int>(palette_.size()) && bestDistance > 0; ++i) {
+  for (int i = 0; i < static_cast<int>(palette_.size()); ++i) {
     const TColor have = FilledColor(palette_[i]);
     const int red = want.R - have.R, green = want.G - have.G, blue = want.B - have.B;
     const int distance = red * red + green * green + blue * blue;
@@ -64,11 +79,11 @@ uint8_t TNearestEntry::Of(RGB565 colour) {
       bestDistance = distance;
     }
   }
-  known = static_cast<int16_t>(best);
+  nearest_.emplace(key, static_cast<uint8_t>(best));
   return static_cast<uint8_t>(best);
 }
 
-void MatchToPalette(const std::vector<RGB565>& colours, const std::vector<uint8_t>& coverage,
+void MatchToPalette(const std::vector<TColor>& colours, const std::vector<uint8_t>& coverage,
                     int width, bool dither, TNearestEntry& nearest, std::vector<TWasCell>& cells) {
   if (dither) {
     DiffuseOntoPalette(colours, coverage, width, nearest, cells);

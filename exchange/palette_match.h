@@ -1,30 +1,39 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+#include "exchange/entry_uses.h"
+#include "raster/canvas.h"
 #include "sprite/was.h"
 
-// Colour words onto a palette: the nearest entry, or error diffusion.
+// Colours onto a palette: the entry holding a colour, the nearest entry, or error diffusion.
 
-// The palette entry nearest to a colour word (by its exported red, green and blue; the lowest
-// index among equals), remembered for every word asked for.
+// The palette entry for a colour of 8 bits a channel. A colour whose colour word (ColourWordOf)
+// the palette holds takes the entry of that word that uses prefer (TEntryUses); any other the
+// entry whose exported colour (FilledColor) lies nearest by Euclidean distance over red, green
+// and blue, the lowest among equals. Each colour's entry is remembered.
 class TNearestEntry {
  public:
-  explicit TNearestEntry(const TPalette& palette);
-  uint8_t Of(RGB565 colour);
+  explicit TNearestEntry(const TPalette& palette, const TEntryUses& uses = {});
+  uint8_t Of(TColor colour);
+  // Whether the palette holds the colour's word.
+  bool Holds(TColor colour) const;
   const TPalette& Palette() const { return palette_; }
 
  private:
   TPalette palette_;
-  std::vector<int16_t> known_;  // by colour word; -1 until asked for
+  std::vector<int16_t> held_;  // by colour word: the entry to take, -1 for a word not held
+  std::unordered_map<uint32_t, uint8_t> nearest_;  // by colour: its nearest entry
 };
 
 // Gives each pixel of coverage above 0, in rows of width, its coverage and a palette entry in
 // cells; the cells of the other pixels stay as they are. Without dither each takes the entry
-// nearest to its colour. With dither a colour the palette holds takes its entry and passes
-// nothing on, so that pixels painted with the palette come out as painted; any other takes the
-// entry nearest to its colour plus the error passed on to it, and passes its own error on to the
-// pixels right of it and below (Floyd and Steinberg's diffusion).
-void MatchToPalette(const std::vector<RGB565>& colours, const std::vector<uint8_t>& coverage,
+// that nearest gives its colour. With dither a colour the palette holds takes its entry and
+// passes nothing on, so that pixels painted with the palette come out as painted; any other
+// takes the entry nearest to its colour plus the error passed on to it, and passes its own error
+// (against the entry's exported colour) on to the pixels right of it and below (Floyd and
+// Steinberg's diffusion).
+void MatchToPalette(const std::vector<TColor>& colours, const std::vector<uint8_t>& coverage,
                     int width, bool dither, TNearestEntry& nearest, std::vector<TWasCell>& cells);

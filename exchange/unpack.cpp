@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "exchange/entry_uses.h"
 #include "exchange/frames.h"
 #include "platform/error.h"
 #include "sprite/image_names.h"
@@ -35,6 +36,7 @@ TManifest ManifestOf(const TWasFile& document, const std::string& base) {
   manifest.CanvasHeight = static_cast<int32_t>(bottom - top);
   manifest.FrameX = static_cast<int32_t>(-left);
   manifest.FrameY = static_cast<int32_t>(-top);
+  manifest.EntryUses = SpriteEntryCounts(document);
   std::map<std::string, std::size_t> names;
   for (std::size_t i = 0; i < images.size(); ++i) {
     const TWasImage& image = images[i];
@@ -52,6 +54,7 @@ TManifest ManifestOf(const TWasFile& document, const std::string& base) {
       entry.Y = int64_t{manifest.CanvasKeyY()} - image.KeyY;
       entry.Width = image.Width;
       entry.Height = image.Height;
+      entry.Entries = DrawingEntries(image, manifest.Palette);
     }
     manifest.Images.push_back(entry);
   }

@@ -44,6 +44,16 @@ std::vector<TManifestFault> ManifestFaults() {
        "images: needs a list of 4 entries"},
       {"image beyond the canvas", EditJson([](TJson& j) { j["images"][3]["x"] = 35; }),
        "images[3].x: needs a whole number from 0 to 30"},
+      {"version unknown", EditJson([](TJson& j) { j["version"] = 3; }),
+       "version: needs a whole number from 1 to 2"},
+      {"short entry uses", EditJson([](TJson& j) { j["entryUses"].erase(0); }),
+       "entryUses: needs a list of 256 entries"},
+      {"entry use below 0", EditJson([](TJson& j) { j["entryUses"][7] = -1; }),
+       "entryUses[7]: needs a whole number from 0 to 268435456"},
+      {"no drawing entries", EditJson([](TJson& j) { j["images"][0].erase("entries"); }),
+       "images[0].entries: is missing"},
+      {"short drawing entries", EditJson([](TJson& j) { j["images"][0]["entries"] = "00"; }),
+       "images[0].entries: needs 32 bytes as two hexadecimal digits each, one bit an entry"},
       {"image file elsewhere",
        EditJson([](TJson& j) { j["images"][0]["file"] = "../hero0000.png"; }),
        "images[0].file: needs the name of a .png file in the manifest's folder"},
@@ -56,8 +66,8 @@ std::vector<TManifestFault> ManifestFaults() {
       {"nested too deep",
        [](const std::string& text) {
          constexpr std::size_t kLevels = 200000;
-         return Replaced(text, "\"version\": 1,",
-                         "\"version\": 1, \"x\": " + std::string(kLevels, '[') +
+         return Replaced(text, "\"version\": 2,",
+                         "\"version\": 2, \"x\": " + std::string(kLevels, '[') +
                              std::string(kLevels, ']') + ",");
        },
        "lists and objects nest more than 100 levels deep"},
@@ -72,7 +82,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 std::string WithUnknownKeys(const std::string& text) {
-  std::string unknown = Replaced(text, "\"version\": 1,", "\"version\": 1, \"comment\": \"mine\",");
+  std::string unknown = Replaced(text, "\"version\": 2,", "\"version\": 2, \"comment\": \"mine\",");
   unknown.insert(unknown.find("\"file\""), "\"tint\": 3, ");
   return unknown;
 }

@@ -33,16 +33,23 @@ std::vector<uint8_t> Packed(const TManifest& manifest, const std::vector<TRaster
   TPalette basePalette{};
   if (base) base->GetPalette(basePalette);
   const std::vector<bool> baseMissing = base ? MissingSlots(*base) : std::vector<bool>();
+  const TEntryCounts baseCounts = base ? SpriteEntryCounts(*base) : TEntryCounts{};
   std::atomic<int64_t> cellsLeft = kMaxTotalCells;
   std::vector<std::optional<TWasImage>> images;
   for (std::size_t i = 0; i < manifest.Images.size(); ++i) {
     std::optional<TBaseImage> was;
     if (base && !baseMissing[i]) was.emplace(TBaseImage{base->GetImages()[i], basePalette});
-    TNearestEntry nearest(manifest.Palette);
+    TNearestEntry nearest(manifest.Palette, EntryUsesOf(manifest, i, base, baseCounts));
     images.push_back(
         RebuildImage(pictures[i], manifest, manifest.Images[i], was, nearest, cellsLeft, dither));
   }
   return PackedFile(manifest, images, base);
+}
+
+TManifest WithoutEntries(TManifest manifest) {
+  manifest.EntryUses.reset();
+  for (TManifestImage& image : manifest.Images) image.Entries.reset();
+  return manifest;
 }
 
 }  // namespace exchange_test

@@ -28,4 +28,7 @@ std::vector<TRaster32> UnpackedPictures(const TWasFile& document, const TManifes
 std::vector<uint8_t> Packed(const TManifest& manifest, const std::vector<TRaster32>& pictures,
                             const TWasFile* base = nullptr, bool dither = false);
 
+// manifest as a version 1 manifest has it: no drawing entries recorded.
+TManifest WithoutEntries(TManifest manifest);
+
 }  // namespace exchange_test

@@ -72,9 +72,9 @@ void LoadBase(TWasFile& base, const std::string& path, const TManifest& manifest
 }
 
 // What rebuilding one image holds at its peak: the PNG file's bytes, the picture, and the
-// colour words, coverage and cells of the image.
+// colours, coverage and cells of the image.
 uint64_t HeldBytes(const std::string& png, const TManifest& manifest) {
-  constexpr uint64_t kBytesPerPixel = 4 + 2 + 1 + 2;
+  constexpr uint64_t kBytesPerPixel = 4 + sizeof(TColor) + 1 + 2;
   std::error_code error;
   const uintmax_t fileBytes = fs::file_size(PathOf(png), error);
   return (error ? 0 : fileBytes) + kBytesPerPixel * static_cast<uint64_t>(manifest.CanvasWidth) *
@@ -104,6 +104,7 @@ std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std:
     base.GetPalette(basePalette);
   }
   const std::vector<bool> baseMissing = basePath ? MissingSlots(base) : std::vector<bool>();
+  const TEntryCounts baseCounts = basePath ? SpriteEntryCounts(base) : TEntryCounts{};
   std::atomic<int64_t> cellsLeft = kMaxTotalCells;
   std::vector<std::optional<TWasImage>> images(manifest.Images.size());
   std::vector<std::vector<std::string>> imageWarnings(images.size());
@@ -125,7 +126,8 @@ std::vector<uint8_t> PackFolder(const fs::path& folder, const std::optional<std:
             ReadPngFile(path, TImageSize{manifest.CanvasWidth, manifest.CanvasHeight}, &notSrgb);
         std::optional<TBaseImage> was;
         if (basePath && !baseMissing[i]) was.emplace(TBaseImage{base.GetImages()[i], basePalette});
-        TNearestEntry nearest(manifest.Palette);
+        TNearestEntry nearest(manifest.Palette,
+                              EntryUsesOf(manifest, i, basePath ? &base : nullptr, baseCounts));
         images[i] = RebuildImage(picture, manifest, entry, was, nearest, cellsLeft, dither);
         if (images[i]) budget.Hold(CellBytes(*images[i]));
         if (!notSrgb.empty()) imageWarnings[i].push_back(path + ": " + ColourSpaceWarning(notSrgb));

@@ -1,0 +1,139 @@
+// A colour the palette holds in several entries goes back into the entry its image drew it with:
+// over the base, from what unpack records, and after a recolouring in between.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exchange/export_pixels.h"
+#include "exchange/manifest.h"
+#include "exchange/testing/exchange_test_support.h"
+#include "exchange/testing/unpack_pack.h"
+#include "exchange/unpack.h"
+#include "sprite/was_encoder.h"
+
+using namespace exchange_test;
+
+namespace {
+
+// Entries 0 to 3 hold four colours, and 4 to 7 the same four again, as two recolour segments
+// do. Image 0 draws with the second segment only, image 1 (larger, so that the sprite uses the
+// first segment more) with the first; each holds each colour in one entry.
+TWasSource TwoSegmentSource() {
+  TWasSource source;
+  source.Header = MakeWasHeader(1, 2, 12, 8, 6, 6);
+  for (int i = 0; i < 4; ++i)
+    source.Palette[i] = source.Palette[i + 4] = MakeRgb565(6 * i + 3, 40 - 9 * i, 20 + 3 * i);
+  TWasImage second{3, 3, 6, 4, {}};
+  for (int k = 0; k < 24; ++k)
+    second.Cells.push_back({static_cast<uint8_t>(k % 5 == 4   ? 0
+                                                 : k % 7 == 3 ? 17
+                                                              : 32),
+                            static_cast<uint8_t>(4 + (k / 2 + k / 7) % 4)});
+  TWasImage first{4, 4, 8, 6, {}};
+  for (int k = 0; k < 48; ++k) first.Cells.push_back({32, static_cast<uint8_t>(k * 3 % 4)});
+  source.Images = {second, first};
+  return source;
+}
+
+// picture with every pixel moved by where: (x, y) takes what lay at where(x, y), or nothing.
+TRaster32 Moved(const TRaster32& picture,
+                const std::function<std::pair<int, int>(int, int)>& where) {
+  TRaster32 moved(picture.Width(), picture.Height());
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      const auto [fromX, fromY] = where(x, y);
+      if (fromX < 0 || fromY < 0 || fromX >= picture.Width() || fromY >= picture.Height()) continue;
+      std::copy_n(picture.Pixel(fromX, fromY), 4, moved.Pixel(x, y));
+    }
+  return moved;
+}
+
+// Every entry a colour of its own: what a recolouring of one segment makes of duplicates.
+TPalette Recoloured(TPalette palette) {
+  for (int i = 0; i < 8; ++i) palette[i] = MakeRgb565(31 - 3 * i, 7 * i, 4 * i);
+  return palette;
+}
+
+class TEntriesKeptTest : public testing::Test {
+ protected:
+  const TWasSource source_ = TwoSegmentSource();
+  const std::unique_ptr<TWasFile> input_ = Loaded(EncodeWas(source_));
+  const TManifest manifest_ = ManifestOf(*input_, "kept");
+  const std::vector<TRaster32> pictures_ = UnpackedPictures(*input_, manifest_);
+};
+
+TEST_F(TEntriesKeptTest, AFlippedOrMovedImageKeepsItsEntriesAndRecoloursAsTheOriginal) {
+  const int width = manifest_.CanvasWidth;
+  const struct {
+    const char* Name;
+    std::function<std::pair<int, int>(int, int)> Where;
+  } edits[] = {
+      {"flipped",
+       [&](int x, int y) {
+         return std::pair{width - 1 - x, y};
+       }},
+      {"moved",
+       [](int x, int y) {
+         return std::pair{x - 2, y - 1};
+       }},
+  };
+  const TPalette recoloured = Recoloured(source_.Palette);
+  TWasFile original;
+  original.LoadFromMemory(EncodeWas(source_), "");
+  original.SetPalette(recoloured);
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(edit.Name);
+    std::vector<TRaster32> pictures = pictures_;
+    pictures[0] = Moved(pictures[0], edit.Where);
+    for (const bool based : {true, false}) {
+      SCOPED_TRACE(based ? "over the base" : "from the manifest");
+      const auto packed = Loaded(Packed(manifest_, pictures, based ? input_.get() : nullptr));
+      packed->SetPalette(recoloured);
+      // Recoloured, the packed image draws as the recoloured original edited the same way.
+      const TManifest again = ManifestOf(*packed, "again");
+      EXPECT_TRUE(SamePixels(Moved(UnpackedPicture(original, manifest_, 0), edit.Where),
+                             UnpackedPicture(*packed, again, 0)));
+    }
+  }
+}
+
+TEST_F(TEntriesKeptTest, WithoutTheBaseAnUneditedUnpackKeepsEveryDrawnCellsEntry) {
+  const auto packed = Loaded(Packed(manifest_, pictures_));
+  for (std::size_t i = 0; i < source_.Images.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<TWasCell>& cells = source_.Images[i]->Cells;
+    const std::vector<TWasCell>& back = packed->GetImages()[i].Cells;
+    ASSERT_EQ(back.size(), cells.size());
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      if (cells[k].Alpha != 0) {
+        EXPECT_EQ(back[k], cells[k]) << k;
+      }
+    }
+  }
+  // A version 1 manifest records nothing: the first entry of each colour.
+  const auto first = Loaded(Packed(WithoutEntries(manifest_), pictures_));
+  for (const TWasCell& cell : first->GetImages()[0].Cells) {
+    if (cell.Alpha != 0) {
+      EXPECT_LT(cell.Index, 4);
+    }
+  }
+}
+
+TEST_F(TEntriesKeptTest, WhatUnpackRecordsReadsBackAndVersionOneStillReads) {
+  EXPECT_EQ(manifest_.EntryUses->at(4) + manifest_.EntryUses->at(5) + manifest_.EntryUses->at(6) +
+                manifest_.EntryUses->at(7),
+            20u);  // the drawn cells of image 0
+  EXPECT_EQ(manifest_.Images[0].Entries->to_string().substr(248), "11110000");
+  EXPECT_EQ(manifest_.Images[1].Entries->to_string().substr(248), "00001111");
+  EXPECT_EQ(ReadManifest(ManifestText(manifest_), "kept.json"), manifest_);
+  const TManifest first = WithoutEntries(manifest_);
+  const std::string text = ManifestText(first);
+  EXPECT_NE(text.find("\"version\": 1,"), std::string::npos);
+  EXPECT_EQ(text.find("entr"), std::string::npos);
+  EXPECT_EQ(ReadManifest(text, "first.json"), first);
+}
+
+}  // namespace
