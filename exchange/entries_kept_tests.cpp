@@ -126,8 +126,10 @@ TEST_F(TEntriesKeptTest, WhatUnpackRecordsReadsBackAndVersionOneStillReads) {
   EXPECT_EQ(manifest_.EntryUses->at(4) + manifest_.EntryUses->at(5) + manifest_.EntryUses->at(6) +
                 manifest_.EntryUses->at(7),
             20u);  // the drawn cells of image 0
-  EXPECT_EQ(manifest_.Images[0].Entries->to_string().substr(248), "11110000");
-  EXPECT_EQ(manifest_.Images[1].Entries->to_string().substr(248), "00001111");
+  // Image 0 draws entries 4 to 7 opaque, and 5 and 6 at coverage 17; image 1 0 to 3 opaque.
+  const TEntrySet second(0xF0), firstSegment(0x0F), partial(0x60);
+  EXPECT_EQ(manifest_.Images[0].Entries, (TDrawingEntries{{17, partial}, {32, second}}));
+  EXPECT_EQ(manifest_.Images[1].Entries, (TDrawingEntries{{32, firstSegment}}));
   EXPECT_EQ(ReadManifest(ManifestText(manifest_), "kept.json"), manifest_);
   const TManifest first = WithoutEntries(manifest_);
   const std::string text = ManifestText(first);

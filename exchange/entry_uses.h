@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <map>
 
 #include "sprite/was.h"
 
@@ -13,21 +14,25 @@
 using TEntryCounts = std::array<uint64_t, 256>;
 // A set of palette entries.
 using TEntrySet = std::bitset<256>;
+// Counts by coverage (0 to kOpaqueAlpha).
+using TCoverageCounts = std::array<TEntryCounts, kOpaqueAlpha + 1>;
+// Sets by coverage, for the coverages drawn only.
+using TDrawingEntries = std::map<uint8_t, TEntrySet>;
 
-// The entries to prefer for one image: among entries of the same colour, the one the image
-// uses most, then the one the sprite uses most, then the lowest.
+// What decides among entries of the same colour: the one the image uses most at the pixel's
+// coverage, then at any coverage, then the one the sprite uses most, then the lowest.
 struct TEntryUses {
-  TEntryCounts Image{};
+  TCoverageCounts Image{};
   TEntryCounts Sprite{};
 };
 
-TEntryCounts EntryCountsOf(const TWasImage& image);
-// The counts of every image added up.
+TCoverageCounts CoverageCountsOf(const TWasImage& image);
+// The cells of every image, at any coverage.
 TEntryCounts SpriteEntryCounts(const TWasFile& document);
 
-// For each colour of palette that image draws with, the entry it uses most for it (the lowest
-// among equals).
-TEntrySet DrawingEntries(const TWasImage& image, const TPalette& palette);
+// For each coverage and each colour of palette that image draws with at that coverage, the
+// entry it uses most there (the lowest among equals).
+TDrawingEntries DrawingEntries(const TWasImage& image, const TPalette& palette);
 
-// Uses for one image from its set of drawing entries: each counts once.
-TEntryCounts CountsOfSet(const TEntrySet& entries);
+// Counts for one image from its drawing entries: each counts once.
+TCoverageCounts CountsOfSets(const TDrawingEntries& entries);

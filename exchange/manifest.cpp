@@ -21,7 +21,9 @@ constexpr std::size_t kMaxDepth = 100;
 // The JSON library's error for a number beyond a double.
 constexpr int kNumberOverflow = 406;
 constexpr int kFirstVersion = 1;
+// A coverage byte, then the set of entries drawn at it.
 constexpr std::size_t kEntrySetBytes = 32;
+constexpr std::size_t kDrawingBytes = 1 + kEntrySetBytes;
 
 std::string HexOf(const std::vector<uint8_t>& bytes) {
   std::string text;
@@ -33,18 +35,18 @@ std::string HexOf(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
-// Byte i holds entries 8i to 8i + 7, the lowest in its lowest bit.
-std::vector<uint8_t> BytesOfSet(const TEntrySet& entries) {
-  std::vector<uint8_t> bytes(kEntrySetBytes);
-  for (std::size_t i = 0; i < entries.size(); ++i)
-    if (entries.test(i)) bytes[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+// Each coverage drawn, lowest first, as its byte and then its set, in which byte n holds entries
+// 8n to 8n + 7, the lowest in its lowest bit.
+std::vector<uint8_t> BytesOfDrawing(const TDrawingEntries& drawing) {
+  std::vector<uint8_t> bytes;
+  for (const auto& [coverage, entries] : drawing) {
+    bytes.push_back(coverage);
+    bytes.resize(bytes.size() + kEntrySetBytes);
+    uint8_t* set = &bytes[bytes.size() - kEntrySetBytes];
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (entries.test(i)) set[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+  }
   return bytes;
-}
-
-TEntrySet SetOfBytes(const std::vector<uint8_t>& bytes) {
-  TEntrySet entries;
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = (bytes[i / 8] >> (i % 8) & 1) != 0;
-  return entries;
 }
 
 TJson ImageJson(const TManifestImage& image) {
@@ -52,7 +54,7 @@ TJson ImageJson(const TManifestImage& image) {
   TJson json = {{"file", image.File},    {"keyX", image.KeyX}, {"keyY", image.KeyY},
                 {"x", image.X},          {"y", image.Y},       {"width", image.Width},
                 {"height", image.Height}};
-  if (image.Entries) json["entries"] = HexOf(BytesOfSet(*image.Entries));
+  if (image.Entries) json["entries"] = HexOf(BytesOfDrawing(*image.Entries));
   return json;
 }
 
@@ -198,13 +200,10 @@ uint16_t Word(const TFields& fields, const std::string& key, int64_t low) {
   return static_cast<uint16_t>(fields.Integer(key, low, kMaxWord));
 }
 
-// size bytes as two hexadecimal digits each; why says where the size comes from.
-std::vector<uint8_t> BytesOfHex(const TFields& fields, const std::string& key, std::size_t size,
-                                const std::string& why) {
-  const std::string text = fields.String(key);
-  if (text.size() != 2 * size)
-    fields.Fail(fields.Path(key),
-                "needs " + std::to_string(size) + " bytes as two hexadecimal digits each, " + why);
+// The bytes of text, two hexadecimal digits each.
+std::vector<uint8_t> BytesOfDigits(const TFields& fields, const std::string& key,
+                                   const std::string& text) {
+  const std::size_t size = text.size() / 2;
   std::vector<uint8_t> bytes(size);
   for (std::size_t i = 0; i < size; ++i) {
     unsigned value = 0;
@@ -222,6 +221,36 @@ std::vector<uint8_t> BytesOfHex(const TFields& fields, const std::string& key, s
   return bytes;
 }
 
+std::vector<uint8_t> BytesOfHex(const TFields& fields, const std::string& key, std::size_t size) {
+  const std::string text = fields.String(key);
+  if (text.size() != 2 * size)
+    fields.Fail(fields.Path(key), "needs " + std::to_string(size) +
+                                      " bytes as two hexadecimal digits each, as the header "
+                                      "size says");
+  return BytesOfDigits(fields, key, text);
+}
+
+TDrawingEntries DrawingOfHex(const TFields& fields, const std::string& key) {
+  const std::string text = fields.String(key);
+  if (text.size() % (2 * kDrawingBytes) != 0 || text.size() > 2 * kDrawingBytes * kOpaqueAlpha)
+    fields.Fail(fields.Path(key), "needs up to " + std::to_string(kOpaqueAlpha) + " groups of " +
+                                      std::to_string(kDrawingBytes) +
+                                      " bytes as two hexadecimal digits each");
+  const std::vector<uint8_t> bytes = BytesOfDigits(fields, key, text);
+  TDrawingEntries drawing;
+  for (std::size_t at = 0; at < bytes.size(); at += kDrawingBytes) {
+    const uint8_t coverage = bytes[at];
+    if (coverage == 0 || coverage > kOpaqueAlpha ||
+        (!drawing.empty() && coverage <= drawing.rbegin()->first))
+      fields.Fail(fields.Path(key), "needs coverages from 1 to " + std::to_string(kOpaqueAlpha) +
+                                        ", each once, in increasing order");
+    TEntrySet& entries = drawing[coverage];
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      entries[i] = (bytes[at + 1 + i / 8] >> (i % 8) & 1) != 0;
+  }
+  return drawing;
+}
+
 // A file name of the manifest's own folder: no folder part, ending in ".png".
 bool IsPlainPngName(const std::string& file) {
   return file.size() > 4 && file.ends_with(".png") && file.find('/') == std::string::npos &&
@@ -235,8 +264,7 @@ TManifestImage ReadImage(const TFields& fields, const TManifest& manifest, bool 
     fields.Fail(fields.Path("file"), "needs the name of a .png file in the manifest's folder");
   image.Missing = fields.Flag("missing");
   if (image.Missing) return image;
-  if (withEntries)
-    image.Entries = SetOfBytes(BytesOfHex(fields, "entries", kEntrySetBytes, "one bit an entry"));
+  if (withEntries) image.Entries = DrawingOfHex(fields, "entries");
   image.KeyX = static_cast<int32_t>(fields.Integer("keyX", INT32_MIN, INT32_MAX));
   image.KeyY = static_cast<int32_t>(fields.Integer("keyY", INT32_MIN, INT32_MAX));
   // As the loader takes them: a negative width only without rows, and an image without pixels
@@ -307,8 +335,7 @@ TManifest ReadManifest(std::string_view text, const std::string& name,
   h.Height = Word(header, "height", 0);
   h.KeyX = Word(header, "keyX", 0);
   h.KeyY = Word(header, "keyY", 0);
-  manifest.ExtraHeader =
-      BytesOfHex(root, "extraHeader", h.HeaderSize - kMinHeaderSize, "as the header size says");
+  manifest.ExtraHeader = BytesOfHex(root, "extraHeader", h.HeaderSize - kMinHeaderSize);
 
   const TJson& palette = root.Array("palette", manifest.Palette.size());
   for (std::size_t i = 0; i < manifest.Palette.size(); ++i)

@@ -27,7 +27,7 @@ struct TManifestImage {
   int32_t Width = 0;
   int32_t Height = 0;
   // The entries the image was drawn with (DrawingEntries); none in a version 1 manifest.
-  std::optional<TEntrySet> Entries = std::nullopt;
+  std::optional<TDrawingEntries> Entries = std::nullopt;
   friend bool operator==(const TManifestImage&, const TManifestImage&) = default;
 };
 

@@ -81,10 +81,10 @@ std::optional<TWasImage> RebuildImage(const TRaster32& picture, const TManifest&
 
 TEntryUses EntryUsesOf(const TManifest& manifest, std::size_t number, const TWasFile* base,
                        const TEntryCounts& baseCounts) {
-  if (base) return {EntryCountsOf(base->GetImages()[number]), baseCounts};
+  if (base) return {CoverageCountsOf(base->GetImages()[number]), baseCounts};
   const TManifestImage& entry = manifest.Images[number];
   if (!manifest.EntryUses || !entry.Entries) return {};
-  return {CountsOfSet(*entry.Entries), *manifest.EntryUses};
+  return {CountsOfSets(*entry.Entries), *manifest.EntryUses};
 }
 
 bool SameImage(const TWasImage& a, const TWasImage& b) {

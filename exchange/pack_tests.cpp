@@ -215,19 +215,21 @@ TEST_F(TUnpackPackTest, EditedPixelsComeBackAsDrawnAndTheRestKeepsItsCellsAndRec
   EXPECT_TRUE(SamePixels(drawn, UnpackedPicture(*result, again, 2)));
 
   // Without the base every pixel takes the entry the manifest records the image drawing its
-  // colour with; from a version 1 manifest, which records none, the first entry of its colour.
-  // Either draws the same.
+  // colour with at its coverage: index 10 at 20, where the image uses only 10, and index 3 at
+  // 32, where it uses 3 and 10 alike. From a version 1 manifest, which records none, the first
+  // entry of its colour. Either draws the same.
   const struct {
     const char* Name;
     TManifest Manifest;
-    uint8_t Entry;
+    uint8_t Partial;
   } unbasedCases[] = {{"recorded", manifest, 10}, {"version 1", WithoutEntries(manifest), 3}};
   for (const auto& c : unbasedCases) {
     SCOPED_TRACE(c.Name);
     const auto unbased = Loaded(Packed(c.Manifest, pictures));
     const TWasImage& image = unbased->GetImages()[0];
-    EXPECT_EQ(image.Cells[2 * 7 + 2], (TWasCell{32, c.Entry}));  // was index 10
-    EXPECT_EQ(image.Cells[1 * 7 + 4], (TWasCell{0, 0}));         // was the stray index 7
+    EXPECT_EQ(image.Cells[2 * 7 + 2], (TWasCell{32, 3}));          // was index 10
+    EXPECT_EQ(image.Cells[2 * 7 + 1], (TWasCell{20, c.Partial}));  // was index 10
+    EXPECT_EQ(image.Cells[1 * 7 + 4], (TWasCell{0, 0}));           // was the stray index 7
     for (std::size_t i = 0; i < expected.Cells.size(); ++i)
       EXPECT_EQ(ExportedPixel(expected.Cells[i], source.Palette),
                 ExportedPixel(image.Cells[i], source.Palette))

@@ -86,16 +86,19 @@ TEST(TPaletteMatchTest, AColourThePaletteLacksTakesTheEntryNearestByExportedColo
   }
   // Equally far from two entries: the lower.
   TNearestEntry nearest(TPalette{MakeRgb565(0, 0, 0), MakeRgb565(0, 0, 2)});
-  EXPECT_EQ(nearest.Of({0, 0, 8}), 0);
+  EXPECT_EQ(nearest.Of({0, 0, 8}, kOpaqueAlpha), 0);
 }
 
 TEST(TPaletteMatchTest, AColourHeldBySeveralEntriesTakesTheOneItsUsesPrefer) {
   // Entries 1, 3 and 4 hold kLight.
   const TPalette palette{kDark, kLight, kWhite, kLight, kLight};
-  const auto uses = [](std::vector<std::pair<int, uint64_t>> image,
-                       std::vector<std::pair<int, uint64_t>> sprite) {
+  // The pixels are drawn at coverage 20; the image's uses at it, at coverage 8, and the
+  // sprite's.
+  using TCounts = std::vector<std::pair<int, uint64_t>>;
+  const auto uses = [](TCounts image, TCounts sprite, TCounts elsewhere = {}) {
     TEntryUses result;
-    for (const auto& [entry, count] : image) result.Image[entry] = count;
+    for (const auto& [entry, count] : image) result.Image[20][entry] = count;
+    for (const auto& [entry, count] : elsewhere) result.Image[8][entry] = count;
     for (const auto& [entry, count] : sprite) result.Sprite[entry] = count;
     return result;
   };
@@ -112,6 +115,10 @@ TEST(TPaletteMatchTest, AColourHeldBySeveralEntriesTakesTheOneItsUsesPrefer) {
        uses({{3, 1}, {4, 1}}, {{3, 2}, {4, 7}}), 4},
       {"none in the image: the one the sprite uses most", uses({{0, 4}}, {{1, 2}, {3, 6}}), 3},
       {"equal everywhere: the lowest", uses({{3, 1}, {4, 1}}, {{3, 1}, {4, 1}}), 3},
+      {"the one the image uses at the pixel's coverage, not most at another",
+       uses({{3, 1}}, {{4, 9}}, {{4, 8}}), 3},
+      {"none at its coverage: the one the image uses most at another",
+       uses({}, {{3, 9}, {4, 1}}, {{4, 2}}), 4},
   };
   const TColor light = FilledColor(kLight);
   // Nudged by one step, as a 16-bit export may be, it is still the same colour word.
@@ -123,8 +130,8 @@ TEST(TPaletteMatchTest, AColourHeldBySeveralEntriesTakesTheOneItsUsesPrefer) {
     for (const bool dither : {false, true}) {
       TNearestEntry nearest(palette, c.Uses);
       std::vector<TWasCell> cells(2);
-      MatchToPalette({light, nudged}, {32, 32}, 2, dither, nearest, cells);
-      EXPECT_EQ(cells, (std::vector<TWasCell>{{32, c.Entry}, {32, c.Entry}})) << dither;
+      MatchToPalette({light, nudged}, {20, 20}, 2, dither, nearest, cells);
+      EXPECT_EQ(cells, (std::vector<TWasCell>{{20, c.Entry}, {20, c.Entry}})) << dither;
     }
   }
 }
