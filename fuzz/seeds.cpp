@@ -191,9 +191,15 @@ std::vector<TSeed> ManifestSeeds() {
              3);
   TWasFile document;
   document.LoadFromMemory(sprite, "hero.was");
-  const std::string text = ManifestText(ManifestOf(document, "hero"));
+  TManifest manifest = ManifestOf(document, "hero");
+  const std::string text = ManifestText(manifest);
+  // The same without the drawing entries: version 1.
+  manifest.EntryUses.reset();
+  for (TManifestImage& image : manifest.Images) image.Entries.reset();
+  const std::string first = ManifestText(manifest);
   return {
       {"sprite", Bytes(text.begin(), text.end())},
+      {"version_1", Bytes(first.begin(), first.end())},
       {"cut", Bytes(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.size() / 2))},
       {"empty_object", Bytes{'{', '}'}},
   };
