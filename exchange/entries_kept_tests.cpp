@@ -65,6 +65,14 @@ class TEntriesKeptTest : public testing::Test {
   const std::vector<TRaster32> pictures_ = UnpackedPictures(*input_, manifest_);
 };
 
+// Other colours, each still held by an entry of each segment: a recolouring between unpack and
+// pack.
+TPalette Shifted(TPalette palette) {
+  for (int i = 0; i < 4; ++i)
+    palette[i] = palette[i + 4] = MakeRgb565(3 * i + 10, 50 - 5 * i, 25 - 2 * i);
+  return palette;
+}
+
 TEST_F(TEntriesKeptTest, AFlippedOrMovedImageKeepsItsEntriesAndRecoloursAsTheOriginal) {
   const int width = manifest_.CanvasWidth;
   const struct {
@@ -80,22 +88,32 @@ TEST_F(TEntriesKeptTest, AFlippedOrMovedImageKeepsItsEntriesAndRecoloursAsTheOri
          return std::pair{x - 2, y - 1};
        }},
   };
+  const struct {
+    const char* Name;
+    TPalette Palette;
+  } palettes[] = {{"as unpacked", source_.Palette}, {"recoloured since", Shifted(source_.Palette)}};
   const TPalette recoloured = Recoloured(source_.Palette);
-  TWasFile original;
-  original.LoadFromMemory(EncodeWas(source_), "");
-  original.SetPalette(recoloured);
+  const auto original = Loaded(EncodeWas(source_));
+  original->SetPalette(recoloured);
   for (const auto& edit : edits) {
     SCOPED_TRACE(edit.Name);
-    std::vector<TRaster32> pictures = pictures_;
-    pictures[0] = Moved(pictures[0], edit.Where);
-    for (const bool based : {true, false}) {
-      SCOPED_TRACE(based ? "over the base" : "from the manifest");
-      const auto packed = Loaded(Packed(manifest_, pictures, based ? input_.get() : nullptr));
-      packed->SetPalette(recoloured);
-      // Recoloured, the packed image draws as the recoloured original edited the same way.
-      const TManifest again = ManifestOf(*packed, "again");
-      EXPECT_TRUE(SamePixels(Moved(UnpackedPicture(original, manifest_, 0), edit.Where),
-                             UnpackedPicture(*packed, again, 0)));
+    for (const auto& palette : palettes) {
+      SCOPED_TRACE(palette.Name);
+      // The pictures and the manifest of the sprite in that palette.
+      const auto painted = Loaded(EncodeWas(source_));
+      painted->SetPalette(palette.Palette);
+      std::vector<TRaster32> pictures = UnpackedPictures(*painted, manifest_);
+      pictures[0] = Moved(pictures[0], edit.Where);
+      TManifest manifest = manifest_;
+      manifest.Palette = palette.Palette;
+      for (const bool based : {true, false}) {
+        SCOPED_TRACE(based ? "over the base" : "from the manifest");
+        const auto packed = Loaded(Packed(manifest, pictures, based ? input_.get() : nullptr));
+        packed->SetPalette(recoloured);
+        // Recoloured, the packed image draws as the recoloured original edited the same way.
+        EXPECT_TRUE(SamePixels(Moved(UnpackedPicture(*original, manifest_, 0), edit.Where),
+                               UnpackedPicture(*packed, manifest_, 0)));
+      }
     }
   }
 }
