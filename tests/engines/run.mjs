@@ -69,6 +69,19 @@ function tool(...args) {
   return execFileSync(wastool, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
 }
 
+// CRC-32 as PNG chunks carry it: zlib's where Node has it (20.15 on), else from the table (Node
+// 18, Debian 12's).
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+const crc32 = zlib.crc32 ?? ((bytes) => {
+  let c = 0xffffffff;
+  for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+});
+
 // A fully transparent RGBA PNG file of width x height.
 function writeBlankPng(file, width, height) {
   const chunk = (type, data) => {
@@ -76,7 +89,7 @@ function writeBlankPng(file, width, height) {
     const out = Buffer.alloc(body.length + 8);
     out.writeUInt32BE(data.length, 0);
     body.copy(out, 4);
-    out.writeUInt32BE(zlib.crc32(body), body.length + 4);
+    out.writeUInt32BE(crc32(body), body.length + 4);
     return out;
   };
   const header = Buffer.alloc(13);
