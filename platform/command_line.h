@@ -32,3 +32,12 @@ std::vector<TCommandArgument> SplitWindowsCommandLine(std::string_view line);
 
 // Arguments as they are, none a wildcard pattern.
 std::vector<TCommandArgument> PlainArguments(std::span<const std::string> texts);
+
+// text as one word of a POSIX shell's command line: as it is when it holds only characters that
+// no shell reads, else in single quotes.
+std::string PosixShellWord(const std::string& text);
+// text as one argument of a Windows command line, read back whole by SplitWindowsCommandLine: as
+// it is when it holds only characters that neither cmd nor the split reads, else in quotes.
+std::string WindowsShellWord(const std::string& text);
+// text as one word of this system's shell: a printed command the user can copy.
+std::string ShellWord(const std::string& text);

@@ -3,3 +3,5 @@
 std::vector<TCommandArgument> CommandLineArgumentsWithWildcards(int argc, char** argv) {
   return PlainArguments(std::vector<std::string>(argv + 1, argv + argc));
 }
+
+std::string ShellWord(const std::string& text) { return PosixShellWord(text); }

@@ -41,3 +41,29 @@ TEST(PlainArgumentsTest, KeepsEveryTextAndMarksNoneAWildcard) {
 }
 
 }  // namespace
+
+TEST(ShellWordTest, AWordReadsBackWholeInEachSystemsShell) {
+  const struct {
+    std::string Text, Posix;
+  } kPosix[] = {
+      {"frames/hero_00_000.png", "frames/hero_00_000.png"},
+      {"my frames", "'my frames'"},
+      {"it's", "'it'\\''s'"},
+      {"$HOME*", "'$HOME*'"},
+      {"", "''"},
+  };
+  for (const auto& c : kPosix) EXPECT_EQ(PosixShellWord(c.Text), c.Posix) << c.Text;
+
+  // What SplitWindowsCommandLine reads back is the text, whatever quotes and backslashes it holds.
+  for (const std::string text : {"C:\\frames\\hero_00_000.png", "C:\\my frames\\hero", "100%",
+                                 "say \"hi\"", "ends in a\\", "a\\\\\"b\\", ""}) {
+    const std::vector<TCommandArgument> expected = {{text, false}};
+    EXPECT_EQ(SplitWindowsCommandLine("wastool " + WindowsShellWord(text)), expected) << text;
+  }
+  EXPECT_EQ(WindowsShellWord("C:\\frames\\hero_00_000.png"), "C:\\frames\\hero_00_000.png");
+  // A wildcard after a quoted folder stays one for the program to expand.
+  const std::vector<TCommandArgument> pattern = {{"C:\\my frames\\hero_*.png", true}};
+  EXPECT_EQ(
+      SplitWindowsCommandLine("wastool " + WindowsShellWord("C:\\my frames\\hero_") + "*.png"),
+      pattern);
+}

@@ -6,3 +6,5 @@
 std::vector<TCommandArgument> CommandLineArgumentsWithWildcards(int, char**) {
   return SplitWindowsCommandLine(Utf8Of(::GetCommandLineW()));
 }
+
+std::string ShellWord(const std::string& text) { return WindowsShellWord(text); }

@@ -10,6 +10,7 @@
 
 #include "codecs/image_writers.h"
 #include "platform/files.h"
+#include "platform/testing/native_path.h"
 #include "sprite/was.h"
 #include "sprite/was_encoder.h"
 #include "tools/wastool/testing/wastool_test_support.h"
@@ -128,8 +129,8 @@ TEST_F(TGridTest, UnpackGridReplacesFramesOnlyWithForce) {
   TRunResult run = RunTool({"unpack", "--grid", "--out", folder, input});
   EXPECT_EQ(run.Status, kExitFailure);
   // The first that exists is named, before any is written.
-  EXPECT_EQ(run.Err, input + ": \"" + folder + "/hero_00_000.png\" exists; give --force to " +
-                         "replace it\n");
+  EXPECT_EQ(run.Err, input + ": \"" + NativePath(folder + "/hero_00_000.png") +
+                         "\" exists; give --force to replace it\n");
   EXPECT_EQ(ReadText(folder + "/hero_00_001.png"), "mine");
   run = RunTool({"unpack", "--grid", "--force", "--out", folder, input});
   EXPECT_EQ(run.Status, kExitOk) << run.Err;
@@ -161,8 +162,9 @@ TEST_F(TGridTest, FramesInAWildcardsOrderOfUnpaddedNumbersAreWarnedOf) {
     args[6] = temp_.Path(std::string(c.Name) + ".was");
     for (std::size_t i = 0; i < c.Files.size(); ++i) {
       args.push_back(temp_.Path(c.Files[i] + ".png"));
-      fs::copy_file(temp_.Path("frame" + std::to_string(i) + ".png"), args.back(),
-                    fs::copy_options::overwrite_existing);
+      // MinGW's copy_file refuses to overwrite a file that exists.
+      fs::remove(args.back());
+      fs::copy_file(temp_.Path("frame" + std::to_string(i) + ".png"), args.back());
     }
     const TRunResult run = RunTool(args);
     EXPECT_EQ(run.Status, kExitOk) << run.Err;

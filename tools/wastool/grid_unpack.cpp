@@ -8,6 +8,7 @@
 
 #include "codecs/image_writers.h"
 #include "exchange/frames.h"
+#include "platform/command_line.h"
 #include "platform/error.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
@@ -34,16 +35,6 @@ std::string GridFrameName(const std::string& base, const TWasHeader& header, int
                           int frame) {
   return base + "_" + Padded(sprite, header.SpriteCount - 1, 2) + "_" +
          Padded(frame, header.FrameCount - 1, 3) + ".png";
-}
-
-// text as one shell word: as it is when it holds only characters that no shell reads.
-std::string ShellWord(const std::string& text) {
-  if (!text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                              "0123456789_-./+,:@%") == std::string::npos)
-    return text;
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 // The images of document that reach beyond its common frame, drawn by its key point.

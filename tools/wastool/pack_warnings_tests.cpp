@@ -13,6 +13,7 @@
 
 #include "codecs/image_writers.h"
 #include "platform/files.h"
+#include "platform/testing/native_path.h"
 #include "tools/wastool/testing/wastool_test_support.h"
 #include "tools/wastool/tool.h"
 
@@ -125,7 +126,8 @@ TEST_F(TPackWarningTest, WhatAnEditorLostIsWarnedOfAndThePackSucceeds) {
     ASSERT_NE(at, std::string::npos) << run.Err;
     const std::size_t line = run.Err.rfind("wastool: warning: ", at);
     ASSERT_NE(line, std::string::npos) << run.Err;
-    EXPECT_TRUE(run.Err.substr(line).starts_with("wastool: warning: " + frame + ": ")) << run.Err;
+    EXPECT_TRUE(run.Err.substr(line).starts_with("wastool: warning: " + NativePath(frame) + ": "))
+        << run.Err;
     EXPECT_EQ(run.Err.find("hero0002.png"), std::string::npos) << run.Err;
   }
 
