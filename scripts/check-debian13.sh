@@ -77,7 +77,9 @@ cp -n "$root"/var/cache/apt/archives/*.deb "$cache/archives/"
 step style scripts/check-style.sh
 grep -h 'skips' "$cache/style.log" || true
 step build "cmake --preset release -DVISTEL_WERROR=ON && cmake --build --preset release -j $jobs"
-! grep -in 'warning' "$cache/build.log" || fail "the build warns (see $cache/build.log)"
+# What the compiler, the linker, ninja or CMake warns of (not a file whose name holds the word).
+! grep -inE '(^|[: ])warning: |^CMake Warning' "$cache/build.log" ||
+  fail "the build warns (see $cache/build.log)"
 step tests "ctest --preset release -j $jobs -LE engines"
 grep 'tests passed' "$cache/tests.log"
 
