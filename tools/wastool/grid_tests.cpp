@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <sstream>
 
-#include "codecs/image_writers.h"
 #include "platform/files.h"
 #include "platform/testing/native_path.h"
 #include "sprite/was.h"
@@ -20,12 +19,6 @@ using namespace wastool_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-void WritePng(const std::string& path, const TRaster32& picture) {
-  std::vector<uint8_t> png;
-  EncodePng(picture, png);
-  WriteWholeFile(path, png);
-}
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "codecs/image_writers.h"
 #include "exchange/json.h"
 #include "exchange/manifest.h"
 #include "exchange/new_sprite.h"
@@ -26,12 +25,6 @@ using namespace wastool_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-void WritePng(const std::string& path, const TRaster32& picture) {
-  std::vector<uint8_t> png;
-  EncodePng(picture, png);
-  WriteWholeFile(path, png);
-}
 
 // The manifest reader's message for the manifest file at path; none when it reads.
 std::string ReaderMessage(const std::string& path) {

@@ -1,7 +1,10 @@
 #include "tools/wastool/testing/wastool_test_support.h"
 
+#include <cstdint>
 #include <sstream>
 
+#include "codecs/image_writers.h"
+#include "platform/files.h"
 #include "tools/wastool/tool.h"
 
 namespace wastool_test {
@@ -14,6 +17,12 @@ TRunResult RunTool(std::vector<std::string> args) {
   result.Out = out.str();
   result.Err = err.str();
   return result;
+}
+
+void WritePng(const std::string& path, const TRaster32& picture) {
+  std::vector<uint8_t> png;
+  EncodePng(picture, png);
+  WriteWholeFile(path, png);
 }
 
 }  // namespace wastool_test

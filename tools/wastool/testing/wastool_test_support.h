@@ -7,6 +7,7 @@
 
 #include "codecs/testing/png_test_support.h"
 #include "exchange/testing/exchange_test_support.h"
+#include "raster/raster.h"
 #include "sprite/testing/tga_reader.h"
 
 namespace wastool_test {
@@ -24,5 +25,8 @@ struct TRunResult {
 };
 // Runs the tool in this process, one worker a file unless jobs is given.
 TRunResult RunTool(std::vector<std::string> args);
+
+// Writes picture as the PNG file at path, as the tool's PNG export writes it.
+void WritePng(const std::string& path, const TRaster32& picture);
 
 }  // namespace wastool_test
