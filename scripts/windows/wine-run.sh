@@ -16,6 +16,10 @@ if [ -n "$disk" ] && mountpoint -q "$disk"; then
   # shellcheck disable=SC1003  # a drive's root: T and a backslash
   export VISTEL_FULL_DISK='T:\'
 fi
+# Wine turns Windows names into Unix file names by the locale's character set, and without UTF-8
+# cannot name a file 梦幻调色板 at all: a caller without a UTF-8 locale (a fresh machine, CI)
+# gets C.UTF-8.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then export LC_ALL=C.UTF-8; fi
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINEDEBUG=${WINEDEBUG:--all}
 # CTest runs each test as a program of its own and waits until nothing holds the program's output
