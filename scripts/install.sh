@@ -21,10 +21,12 @@ echo "Installing $deb"
 apt_install -y -q --reinstall "$deb"
 
 files=$(dpkg -L vistel)
-listed() { grep -E "$1" <<<"$files" | paste -sd ' '; }
+# The installed files that match $1, but those matching $2, on one line.
+listed() { grep -E "$1" <<<"$files" | grep -Ev "${2:-^$}" | paste -sd ' '; }
 echo "Installed $(dpkg-query -W -f '${Package} ${Version}' vistel) (sudo apt remove vistel" \
   "removes it):"
 echo "  programs: $(listed '^/usr/bin/.')"
-echo "  presets:  $(listed '^/usr/share/vistel/[^/]+$')"
+echo "  presets:  $(listed '^/usr/share/vistel/[^/]+$' '/samples$')"
+echo "  sample:   $(listed '^/usr/share/vistel/samples/.')"
 echo "  pages:    $(listed '^/usr/share/doc/vistel/[^/]+\.html$')"
 echo "  and a menu entry, the file type, the icon, manual pages, completion and the thumbnailer"
